@@ -2,7 +2,8 @@
 // is back (kHardResetSeconds of virtual time, during which no device is on
 // the bus) and counts it. The controller comes back with its phys set up
 // from the persistent copy of SAS IO unit page 1, so a phy disabled only in
-// the current copy (a module taken off the bus for a while) is back; the
+// the current copy (a module taken off the bus for a while) is back, and
+// with the settings of manufacturing page 10's persistent copy; the
 // modules were dropped from the bus and found again, so each one's session
 // (unlock level, challenge, SCT data phase, the command before) starts anew.
 // It runs the firmware its flash holds (a download takes effect here).
@@ -16,6 +17,10 @@ namespace emu::driver {
 int HardReset(AdapterModel& adapter, AdapterRuntime& runtime, uint8_t*) {
   ++runtime.hardResets;
   if (ConfigPage* phys = adapter.FindPage(kPageExtended, 1, kExtSasIoUnit, 0)) phys->current = phys->nvram;
+  // Manufacturing page 10 (the board's settings, the slot power among them)
+  // is loaded from NVRAM as the controller starts: a value written there
+  // takes effect now.
+  if (ConfigPage* board = adapter.FindPage(kPageManufacturing, 10, 0, 0)) board->current = board->nvram;
   // A reset ends any download in progress: pieces sent before it are lost.
   runtime.downloads.clear();
   for (auto& [slot, module] : runtime.modules) ResetModuleSession(module);
