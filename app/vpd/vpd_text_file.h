@@ -24,6 +24,9 @@
 // length matches what follows it (the identifier's characters, a resource's
 // keywords, a keyword's data), every keyword name is two characters, the
 // bytes fit the VPD area and the end tag closes them (followed at most by
-// its own value 0x78). Otherwise false with *bytes empty, after one message
-// that names the line of the first fault.
+// its own value 0x78). Otherwise false with *bytes empty, after the
+// messages of the first fault: what is wrong, the section it lies in
+// ("\t\tERROR: parsing VPD ID_STRING not found!\n", "...tag info not
+// found! %s\n" or "...keyword information! %s\n" with the word the section
+// stopped at) and "\t\tLine %u of the file.\n".
 bool ParseVpdFile(const char* text, size_t length, std::vector<uint8_t>* bytes);
