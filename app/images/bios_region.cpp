@@ -28,15 +28,6 @@ Piece ComponentOf(const uint8_t* source, uint32_t length, uint8_t group, uint16_
   return {source + offset, bytes};
 }
 
-// A component taken from the new file is kept from the current region when
-// the file lacks it, so the rebuilt region never drops a component the card
-// holds (a plain legacy BIOS file carries none of its own).
-Piece NewOrCurrentComponent(const uint8_t* newImage, uint32_t newSize, const uint8_t* current,
-                            uint32_t currentSize, uint8_t group, uint16_t componentId) {
-  Piece piece = ComponentOf(newImage, newSize, group, componentId);
-  return piece.present() ? piece : ComponentOf(current, currentSize, group, componentId);
-}
-
 // Sets the indicator of the image copied to `image` (its data structure
 // lies inside it: the lookups take only such images): cleared on an image
 // that another follows; on the last image a non-zero indicator of its own is
@@ -73,7 +64,7 @@ uint32_t AssembleBiosRegion(const uint8_t* current, uint32_t currentSize, const 
     if (!currentLegacy.present()) {
       legacyComponentsFromNew = true;
     } else {
-      RomImageHeader kept;
+      RomImageHeader kept{};
       ReadRomImageHeader(currentLegacy.data, currentLegacy.length, 0, &kept);
       uint32_t newDevice = first.deviceId;
       uint32_t currentDevice = kept.deviceId;
@@ -89,6 +80,8 @@ uint32_t AssembleBiosRegion(const uint8_t* current, uint32_t currentSize, const 
         extra = {newImage, newSize};
         own = extra;
       } else {
+        // Another device: the new image goes first, the region's own one
+        // stays behind it.
         extra = currentLegacy;
         legacyComponentsFromNew = true;
       }
@@ -113,19 +106,19 @@ uint32_t AssembleBiosRegion(const uint8_t* current, uint32_t currentSize, const 
   if (!own.present()) return kRegionNoNewImage;
 
   Piece images[4] = {legacy, extra, uefi, typeOne};
-  Piece components[8];
+  // Each group of components is taken whole from one source, the one the
+  // group travels with: a component that source lacks is left out, never
+  // filled in from the other, so a region never mixes one release's
+  // components with another's.
   const bool uefiComponentsFromNew = k == option_rom::kCodeTypeUefi;
+  const Piece legacySource = legacyComponentsFromNew ? Piece{newImage, newSize} : Piece{current, currentSize};
+  const Piece uefiSource = uefiComponentsFromNew ? Piece{newImage, newSize} : Piece{current, currentSize};
+  Piece components[8];
   for (int i = 0; i < 4; ++i) {
-    const uint16_t legacyId = option_rom::kLegacyComponentOrder[i];
-    const uint16_t uefiId = option_rom::kUefiComponentOrder[i];
-    components[i] =
-        legacyComponentsFromNew
-            ? NewOrCurrentComponent(newImage, newSize, current, currentSize, option_rom::kComponentGroupLegacy, legacyId)
-            : ComponentOf(current, currentSize, option_rom::kComponentGroupLegacy, legacyId);
-    components[4 + i] =
-        uefiComponentsFromNew
-            ? NewOrCurrentComponent(newImage, newSize, current, currentSize, option_rom::kComponentGroupUefi, uefiId)
-            : ComponentOf(current, currentSize, option_rom::kComponentGroupUefi, uefiId);
+    components[i] = ComponentOf(legacySource.data, legacySource.length, option_rom::kComponentGroupLegacy,
+                                option_rom::kLegacyComponentOrder[i]);
+    components[4 + i] = ComponentOf(uefiSource.data, uefiSource.length, option_rom::kComponentGroupUefi,
+                                    option_rom::kUefiComponentOrder[i]);
   }
 
   uint64_t total = 0;

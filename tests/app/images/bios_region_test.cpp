@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/images/bios_region.h"
 #include "app/images/image_download.h"
 #include "card_fixture.h"
 #include "emu/controller/handlers.h"
@@ -96,10 +97,10 @@ std::vector<AssemblyCase> AssemblyCases() {
       {"new legacy for the same device", p.Current(), legacyFile,
        {WithIndicator(p.newLegacy, 0), Resummed(p.uefi)},
        Join({p.NewG10InOrder(), p.CurrentG30()})},
-      // A plain legacy BIOS file carries no components: the region keeps
-      // the ones it has rather than losing them.
+      // A plain legacy BIOS file carries no components: the group 0x10
+      // components come from it all the same, so the region has none.
       {"new legacy without components", p.Current(), p.newLegacy,
-       {WithIndicator(p.newLegacy, 0), Resummed(p.uefi)}, Join({p.CurrentG10(), p.CurrentG30()})},
+       {WithIndicator(p.newLegacy, 0), Resummed(p.uefi)}, Join({p.CurrentG30()})},
       // Same device ID with a second legacy image: that image stays behind
       // the new one, and so do the current components.
       {"second legacy image kept", Join({p.legacy, p.secondLegacy, p.uefi, p.CurrentG10(), p.CurrentG30()}),
@@ -131,6 +132,167 @@ std::vector<AssemblyCase> AssemblyCases() {
        {Resummed(p.legacy), WithIndicator(p.uefi, 0), Resummed(p.newTypeOne)},
        Join({p.CurrentG10(), p.CurrentG30()})},
   };
+}
+
+// Where each piece of the rebuilt region comes from, row by row: the
+// legacy image L, the extra legacy image X, the UEFI image E, the image of
+// code type 1 T and the components of both groups. K is the code type of
+// the new file's first image; D and d the device IDs of the new file's first
+// image and of the region's legacy image.
+enum class From { kAbsent, kNew, kCurrent };
+enum class ExtraFrom { kAbsent, kCurrentSecond, kCurrentFirst, kWholeFile };
+
+constexpr From A = From::kAbsent;
+constexpr From N = From::kNew;
+constexpr From C = From::kCurrent;
+
+// The pieces a region or a file is made of, each one of its kind distinct.
+struct SourcePieces {
+  Bytes legacy = RomImage(Fields(0, 4, 0x7E, 0, 1));
+  Bytes secondLegacy = RomImage(Fields(0, 2, 0x7E, 0, 2));
+  Bytes uefi = RomImage(Fields(3, 3, 0x7E, 0x80, 3));
+  Bytes uefiFollowed = RomImage(Fields(3, 3, 0x7E, 0, 4));  // as a region holds it before T
+  Bytes typeOne = RomImage(Fields(1, 2, 0x7E, 0x80, 5));
+  Bytes sameDevice = RomImage(Fields(0, 5, 0x7E, 0x80, 30));
+  Bytes companion = RomImage(Fields(0, 5, 0x7F, 0x80, 31));
+  Bytes otherDevice = RomImage(Fields(0, 5, 0x70, 0x80, 32));
+  Bytes newUefi = RomImage(Fields(3, 2, 0x7E, 0x80, 33));
+  Bytes newTypeOne = RomImage(Fields(1, 2, 0x7E, 0x80, 34));
+  // Components by group and ID, in the order the region keeps them:
+  // group 0x10 0x102, 0x110, 0x112, 0x113; group 0x30 0x102, 0x112, 0x110, 0x113.
+  static constexpr uint16_t kG10[4] = {0x102, 0x110, 0x112, 0x113};
+  static constexpr uint16_t kG30[4] = {0x102, 0x112, 0x110, 0x113};
+  Bytes Current10(int i) const { return Component(0x10, kG10[i], 0x200, static_cast<uint8_t>(10 + i)); }
+  Bytes Current30(int i) const { return Component(0x30, kG30[i], 0x180, static_cast<uint8_t>(20 + i)); }
+  Bytes New10(int i) const { return Component(0x10, kG10[i], 0x100, static_cast<uint8_t>(40 + i)); }
+  Bytes New30(int i) const { return Component(0x30, kG30[i], 0x80, static_cast<uint8_t>(50 + i)); }
+  // The components of a group whose bit (1 << i) is set, in the order given.
+  Bytes Components(bool isNew, bool g10, unsigned mask, const std::vector<int>& order) const {
+    Bytes all;
+    for (int i : order) {
+      if ((mask & (1u << i)) == 0) continue;
+      Bytes one = isNew ? (g10 ? New10(i) : New30(i)) : (g10 ? Current10(i) : Current30(i));
+      all.insert(all.end(), one.begin(), one.end());
+    }
+    return all;
+  }
+  // A file keeps its components in an order of its own.
+  Bytes NewFileComponents(unsigned mask10, unsigned mask30) const {
+    return Join({Components(true, true, mask10, {3, 0, 2, 1}), Components(true, false, mask30, {2, 3, 0, 1})});
+  }
+  Bytes CurrentComponents(unsigned mask10 = 0xF, unsigned mask30 = 0xF) const {
+    return Join({Components(false, true, mask10, {0, 1, 2, 3}), Components(false, false, mask30, {0, 1, 2, 3})});
+  }
+};
+
+struct SourceRow {
+  const char* name;
+  Bytes current;
+  Bytes file;
+  Bytes newLegacy;  // the legacy image of the file, for L = new
+  From legacy;
+  ExtraFrom extra;
+  From uefi;
+  From typeOne;
+  From g10[4];  // 0x102, 0x110, 0x112, 0x113
+  From g30[4];  // 0x102, 0x112, 0x110, 0x113
+};
+
+std::vector<SourceRow> SourceRows() {
+  const SourcePieces p;
+  const Bytes region = Join({p.legacy, p.uefi, p.CurrentComponents()});
+  const Bytes allNew = p.NewFileComponents(0xF, 0xF);
+  using E = ExtraFrom;
+  return {
+      // K = 0, the region without a legacy image: X is not looked up, so it
+      // is absent and group 0x10 comes from the file.
+      {"K=0, no legacy image in the region", Join({p.uefi, p.CurrentComponents()}),
+       Join({p.sameDevice, allNew}), p.sameDevice, N, E::kAbsent, C, A, {N, N, N, N}, {C, C, C, C}},
+      // K = 0, D = d and no second legacy image: X absent, group 0x10 from
+      // the file, group 0x30 from the region.
+      {"K=0, D=d, X absent", region, Join({p.sameDevice, allNew}), p.sameDevice, N, E::kAbsent, C, A,
+       {N, N, N, N}, {C, C, C, C}},
+      // The file has no components: the lookups in it fail, the pieces are
+      // absent (the region's group 0x10 is not kept).
+      {"K=0, D=d, X absent, file without components", region, p.sameDevice, p.sameDevice, N, E::kAbsent, C, A,
+       {A, A, A, A}, {C, C, C, C}},
+      {"K=0, D=d, X absent, file with group 0x10 0x110 and 0x113 only", region,
+       Join({p.sameDevice, p.NewFileComponents(0xA, 0xF)}), p.sameDevice, N, E::kAbsent, C, A, {A, N, A, N},
+       {C, C, C, C}},
+      // D = d with a second legacy image: X is that image, group 0x10 stays.
+      {"K=0, D=d, X the region's second legacy image", Join({p.legacy, p.secondLegacy, p.uefi, p.CurrentComponents()}),
+       Join({p.sameDevice, allNew}), p.sameDevice, N, E::kCurrentSecond, C, A, {C, C, C, C}, {C, C, C, C}},
+      // D = d + 1: L stays the region's, X is the whole new file, group 0x10 stays.
+      {"K=0, D=d+1, X the whole file", region, Join({p.companion, p.NewFileComponents(0xF, 0)}), {}, C,
+       E::kWholeFile, C, A, {C, C, C, C}, {C, C, C, C}},
+      // Any other D: X is the region's first legacy image, group 0x10 from
+      // the file (here 0x102 only).
+      {"K=0, other D, X the region's first legacy image", region, Join({p.otherDevice, p.NewFileComponents(0x1, 0xF)}),
+       p.otherDevice, N, E::kCurrentFirst, C, A, {N, A, A, A}, {C, C, C, C}},
+      {"K=0, other D, the region's second legacy image not kept",
+       Join({p.legacy, p.secondLegacy, p.uefi, p.CurrentComponents()}), Join({p.otherDevice, allNew}), p.otherDevice,
+       N, E::kCurrentFirst, C, A, {N, N, N, N}, {C, C, C, C}},
+      // K = 3: E and group 0x30 from the file, the rest from the region.
+      {"K=3", Join({p.legacy, p.uefiFollowed, p.typeOne, p.CurrentComponents()}), Join({p.newUefi, allNew}), {}, C,
+       E::kAbsent, N, C, {C, C, C, C}, {N, N, N, N}},
+      {"K=3, file with group 0x30 0x102 and 0x110 only", region, Join({p.newUefi, p.NewFileComponents(0xF, 0x5)}),
+       {}, C, E::kAbsent, N, A, {C, C, C, C}, {N, A, N, A}},
+      {"K=3, file without components", region, p.newUefi, {}, C, E::kAbsent, N, A, {C, C, C, C}, {A, A, A, A}},
+      // Pieces the region lacks are absent as well.
+      {"K=3, region without a legacy image and group 0x10 0x112",
+       Join({p.uefi, p.CurrentComponents(0xB, 0xF)}), Join({p.newUefi, allNew}), {}, A, E::kAbsent, N, A,
+       {C, C, A, C}, {N, N, N, N}},
+      // K = 1: T from the file, everything else from the region.
+      {"K=1", region, Join({p.newTypeOne, allNew}), {}, C, E::kAbsent, C, N, {C, C, C, C}, {C, C, C, C}},
+  };
+}
+
+// The region a row gives, put together from the pieces it names: images in
+// the order L, X, E, T, each with its indicator cleared when another image
+// follows it and its checksum byte recomputed; then the components.
+Bytes ExpectedRegion(const SourceRow& row, const SourcePieces& p) {
+  std::vector<Bytes> images;
+  if (row.legacy != A) images.push_back(row.legacy == N ? row.newLegacy : p.legacy);
+  switch (row.extra) {
+    case ExtraFrom::kAbsent: break;
+    case ExtraFrom::kCurrentSecond: images.push_back(p.secondLegacy); break;
+    case ExtraFrom::kCurrentFirst: images.push_back(p.legacy); break;
+    case ExtraFrom::kWholeFile: images.push_back(row.file); break;
+  }
+  const bool regionHasTypeOne = row.typeOne == C;
+  if (row.uefi != A) images.push_back(row.uefi == N ? p.newUefi : (regionHasTypeOne ? p.uefiFollowed : p.uefi));
+  if (row.typeOne != A) images.push_back(row.typeOne == N ? p.newTypeOne : p.typeOne);
+  Bytes region;
+  for (size_t i = 0; i < images.size(); ++i) {
+    Bytes image = i + 1 < images.size() ? WithIndicator(images[i], 0) : Resummed(images[i]);
+    region.insert(region.end(), image.begin(), image.end());
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (row.g10[i] == A) continue;
+    Bytes one = row.g10[i] == N ? p.New10(i) : p.Current10(i);
+    region.insert(region.end(), one.begin(), one.end());
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (row.g30[i] == A) continue;
+    Bytes one = row.g30[i] == N ? p.New30(i) : p.Current30(i);
+    region.insert(region.end(), one.begin(), one.end());
+  }
+  return region;
+}
+
+TEST(BiosRegionSources, EachPieceComesFromTheSourceItsRowNames) {
+  const SourcePieces p;
+  for (const SourceRow& row : SourceRows()) {
+    SCOPED_TRACE(row.name);
+    AppBuffer region;
+    uint32_t regionSize = 0;
+    ASSERT_EQ(AssembleBiosRegion(row.current.data(), static_cast<uint32_t>(row.current.size()), row.file.data(),
+                                 static_cast<uint32_t>(row.file.size()), &region, &regionSize),
+              kRegionBuilt);
+    const Bytes expected = ExpectedRegion(row, p);
+    EXPECT_EQ(regionSize, expected.size());
+    EXPECT_TRUE(Bytes(region.get(), region.get() + regionSize) == expected);
+  }
 }
 
 class BiosRegion : public app_test::CardFixture {};
