@@ -32,6 +32,9 @@ A case file (cases/<name>.case) holds "key: value" lines:
                                            directory before the run, e.g. an image to flash)
   card-after: yes                         (the card file after the run is compared
                                            with expected/<case>.card)
+  region-after: yes                       (the option-ROM region in the card file after
+                                           the run, piece by piece as bios_region.py lists
+                                           it, is compared with expected/<case>.region)
   trace: yes                              (the driver trace, TESSVARC_EMU_TRACE, is
                                            compared with expected/<case>.trace)
   requests-at-most: <count>               (the run sends at most this many driver
@@ -63,7 +66,7 @@ WHOLE_UP_TO = 64 << 10
 def parse_case(path):
     case = {"program": "tessvarc-emu", "args": "", "card": "default", "exit": "0",
             "stdin": "", "json": "no", "files": [], "inputs": [], "images": [], "dirs": [],
-            "card-after": "no", "trace": "no"}
+            "card-after": "no", "region-after": "no", "trace": "no"}
     lines = open(path, encoding="utf-8").read().split("\n")
     i = 0
     while i < len(lines):
@@ -197,6 +200,18 @@ def compare_dir(case_name, folder, work, update):
     return ok
 
 
+def region_listing(card_path, work, given):
+    """The option-ROM region the card file holds after the run, listed piece
+    by piece against the files the run was given."""
+    from bios_region import listing
+    from fault_sweep import image_bytes
+    region = image_bytes(open(card_path, encoding="utf-8").read(), 2) if os.path.exists(card_path) else None
+    if region is None:
+        return b"(the card file holds no option-ROM region)\n"
+    files = [(name, open(os.path.join(work, name), "rb").read()) for name in given]
+    return listing(region, files).encode()
+
+
 def parse_options(subject):
     """The runners' command line: --bindir, --update, --runner and the case
     or card to run (`subject`)."""
@@ -276,6 +291,9 @@ def main():
         if case["card-after"] == "yes":
             ok &= compare("card file", os.path.join(HERE, "expected", name + ".card"),
                           open(card_path, "rb").read(), opts.update)
+        if case["region-after"] == "yes":
+            ok &= compare("option-ROM region", os.path.join(HERE, "expected", name + ".region"),
+                          region_listing(card_path, work, case["images"] + case["inputs"]), opts.update)
         if case["trace"] == "yes":
             actual = mask_trace(open(trace_path, "rb").read()) if os.path.exists(trace_path) else b""
             ok &= compare("driver trace", os.path.join(HERE, "expected", name + ".trace"), actual,

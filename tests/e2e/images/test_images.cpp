@@ -84,6 +84,8 @@ const std::map<std::string, std::function<Bytes()>>& Images() {
       {"fw-short.bin", [] { return fw_test::Corrupted(FwCorruption::kShortHeader); }},
       // A legacy BIOS for the card's device, made for device 0x64.
       {"rom-legacy.bin", [] { return Rom(true, false, false, 0x64); }},
+      // The same with the components 0x102 and 0x110 of both groups.
+      {"rom-legacy-components.bin", [] { return Rom(true, false, true, 0x64); }},
       // A UEFI driver with its group 0x30 components (and group 0x10 ones,
       // which a UEFI flash leaves as the card has them).
       {"rom-uefi.bin", [] { return Rom(false, true, true, 0x7E); }},
