@@ -24,6 +24,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   uint32_t whole = ValidateFlashPkg(package, length);
   // A file the checks of the file alone refuse is never valid.
   if (alone != 0 && whole == 0) __builtin_trap();
+  // A valid package is its header, its table and the entries' data one
+  // after the other in entry order, and nothing else.
+  if (whole == 0) {
+    auto le32 = [&](size_t at) {
+      return static_cast<uint32_t>(file[at]) | static_cast<uint32_t>(file[at + 1]) << 8 |
+             static_cast<uint32_t>(file[at + 2]) << 16 | static_cast<uint32_t>(file[at + 3]) << 24;
+    };
+    const uint32_t count = file[52];
+    uint64_t place = 56 + 32ull * count;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (le32(56 + 32 * i + 4) != place) __builtin_trap();
+      place += le32(56 + 32 * i + 8);
+    }
+    if (place != length) __builtin_trap();
+  }
   fuzz_card::Drain();
   return 0;
 }

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
       PkgCorruption::kBadChecksum,   PkgCorruption::kPackageTypeZero, PkgCorruption::kCutInHeader,
       PkgCorruption::kCutInTable,    PkgCorruption::kEntryOutside, PkgCorruption::kEntryInTable,
       PkgCorruption::kOffsetWraps,   PkgCorruption::kOneByteLonger, PkgCorruption::kUnknownType,
+      PkgCorruption::kLastAtFirstData,
   };
   int n = 0;
   for (PkgCorruption corruption : corruptions) {

@@ -10,8 +10,9 @@ uint32_t ComputeFlashPkgChecksum(const uint8_t* package, uint32_t length);
 
 // The checks of the file alone, in order: header and entry table inside the
 // file, signatures, header version, checksum, package type, every entry's
-// data inside the file after the table, and at most one controller firmware
-// entry. 0 valid; 1 after the failing check's message.
+// data at its place (right after the table or the entry before it) and
+// inside the file, and at most one controller firmware entry. 0 valid; 1
+// after the failing check's message.
 uint32_t CheckFlashPkgFile(const uint8_t* package, uint32_t size);
 
 // CheckFlashPkgFile, then every entry's image against the selected card

@@ -115,15 +115,22 @@ uint32_t CheckFlashPkgFile(const uint8_t* package, uint32_t size) {
     ConsolePrint("%s: Package type not supported. Type: 0x%x\n", kUtilityTitle, type);
     return 1;
   }
-  // The entry table and every entry's data lie inside the file, the data
-  // after the table: no image check reads past the file.
+  // The entries' data follow the table, concatenated in entry order: each
+  // entry starts where the one before it ends (the first where the table
+  // ends), so none overlaps the header, the table or another entry, and
+  // none is read as another's image; and each ends inside the file.
   uint32_t count = Get8(package, h::kEntryCount);
-  uint64_t tableEnd = FlashPkgEntryOffset(count);
-  if (tableEnd > size) return Fail(kInvalidSize);
+  uint64_t place = FlashPkgEntryOffset(count);
+  if (place > size) return Fail(kInvalidSize);
   uint32_t firmwareEntries = 0;
   for (uint32_t i = 0; i < count; ++i) {
     Entry entry = ReadEntry(package, i);
-    if (entry.offset < tableEnd || uint64_t{entry.offset} + entry.size > size) {
+    if (entry.offset != place) {
+      ConsolePrint("\t\tInvalid image offset in package entry %u.\n", i);
+      return 1;
+    }
+    place += entry.size;
+    if (place > size) {
       ConsolePrint("\t\tPackage entry %u lies outside the package file.\n", i);
       return 1;
     }

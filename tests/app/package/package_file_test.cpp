@@ -41,8 +41,9 @@ TEST_F(PackageFile, EachCorruptionIsRefusedWithItsMessage) {
       {PkgCorruption::kCutInHeader, "\t\tInvalid file size.\n"},
       {PkgCorruption::kCutInTable, "\t\tInvalid file size.\n"},
       {PkgCorruption::kEntryOutside, "\t\tPackage entry 2 lies outside the package file.\n"},
-      {PkgCorruption::kEntryInTable, "\t\tPackage entry 0 lies outside the package file.\n"},
-      {PkgCorruption::kOffsetWraps, "\t\tPackage entry 2 lies outside the package file.\n"},
+      {PkgCorruption::kEntryInTable, "\t\tInvalid image offset in package entry 0.\n"},
+      {PkgCorruption::kOffsetWraps, "\t\tInvalid image offset in package entry 2.\n"},
+      {PkgCorruption::kLastAtFirstData, "\t\tInvalid image offset in package entry 2.\n"},
       {PkgCorruption::kUnknownType, "\t\tPackage entry 2 has an unknown image type 0x9.\n"},
   };
   for (const Row& row : rows) {
@@ -52,6 +53,50 @@ TEST_F(PackageFile, EachCorruptionIsRefusedWithItsMessage) {
     EXPECT_EQ(card().TakeOutput(), row.output);
   }
   EXPECT_TRUE(card().log().empty());  // the file alone: the card is not asked
+}
+
+// Each entry's data starts where the one before it ends (the first right
+// after the table): an offset anywhere else is refused, even with every
+// size, the file size and the checksum right, so no image is read from the
+// header, the table, another entry's data or beyond the file.
+TEST_F(PackageFile, EachEntryMustStartAtItsPlace) {
+  // Entries of 300, 200 and 264 bytes after a table of three: their data at
+  // 152, 452 and 652; the file ends at 916.
+  struct Row {
+    const char* name;
+    uint32_t entry;
+    uint32_t offset;
+  };
+  const Row rows[] = {
+      {"one byte short", 1, 451},
+      {"one byte long", 1, 453},
+      {"first entry one byte short", 0, 151},
+      {"at the file's start", 0, 0},
+      {"into the header", 0, 20},
+      {"into the table", 2, 100},
+      {"at the first entry's data", 2, 152},
+      {"at the next entry's data", 1, 652},
+      {"into another entry's data", 2, 500},
+      {"at the file's end", 2, 916},
+      {"past the end", 2, 0x10000},
+      {"near 2^32", 2, 0xFFFFFFF0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<uint8_t> file = pkg_test::BuildPackage(SmallPackage());
+    ASSERT_EQ(file.size(), 916u);
+    pkg_test::SetEntryOffset(&file, row.entry, row.offset);
+    EXPECT_EQ(CheckFlashPkgFile(file.data(), static_cast<uint32_t>(file.size())), 1u);
+    EXPECT_EQ(card().TakeOutput(),
+              "\t\tInvalid image offset in package entry " + std::to_string(row.entry) + ".\n");
+  }
+  // At their places, an empty entry included, the entries pass.
+  pkg_test::PkgFields fields = SmallPackage();
+  fields.entries.insert(fields.entries.begin() + 1, {6, {}});
+  std::vector<uint8_t> file = pkg_test::BuildPackage(fields);
+  EXPECT_EQ(CheckFlashPkgFile(file.data(), static_cast<uint32_t>(file.size())), 0u);
+  EXPECT_EQ(card().TakeOutput(), "");
+  EXPECT_TRUE(card().log().empty());
 }
 
 TEST_F(PackageFile, TwoControllerFirmwareEntriesAreRefused) {

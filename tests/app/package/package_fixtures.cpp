@@ -55,6 +55,7 @@ std::vector<uint8_t> BuildPackage(const PkgFields& fields, PkgCorruption corrupt
     case PkgCorruption::kOffsetWraps: Put32(&b, last + 4, 0xFFFFFF00); Put32(&b, last + 8, 0x200); break;
     case PkgCorruption::kOneByteLonger: b.push_back(0); break;
     case PkgCorruption::kUnknownType: b[last] = 9; break;
+    case PkgCorruption::kLastAtFirstData: Put32(&b, last + 4, 56 + 32 * count); break;
   }
   SetChecksum(&b);
   if (corruption == PkgCorruption::kBadChecksum) b.back() ^= 0x01;
@@ -64,6 +65,11 @@ std::vector<uint8_t> BuildPackage(const PkgFields& fields, PkgCorruption corrupt
     SetChecksum(&b);
   }
   return b;
+}
+
+void SetEntryOffset(std::vector<uint8_t>* package, uint32_t index, uint32_t offset) {
+  Put32(package, 56 + 32 * index + 4, offset);
+  SetChecksum(package);
 }
 
 PkgFields DefaultCardPackage() {

@@ -35,9 +35,14 @@ enum class PkgCorruption {
   kOffsetWraps,        // offset + size wraps past 2^32
   kOneByteLonger,      // a byte after the last image (checksum kept right)
   kUnknownType,        // the last entry of type 9
+  kLastAtFirstData,    // the last entry's offset that of the first entry's data (sizes kept)
 };
 
 std::vector<uint8_t> BuildPackage(const PkgFields& fields, PkgCorruption corruption = PkgCorruption::kNone);
+
+// Sets entry `index`'s data offset and puts the checksum right again, so
+// that the offset is the only thing wrong with the file.
+void SetEntryOffset(std::vector<uint8_t>* package, uint32_t index, uint32_t offset);
 
 // The default card's package: its controller firmware, an option-ROM file
 // and a module firmware image for its modules ('0' "2519").

@@ -108,6 +108,14 @@ const std::map<std::string, std::function<Bytes()>>& Images() {
          other.boardName = "Corvexium2";
          return Package({PkgRom(2, true, false, 0x64), PkgModule(), PkgFirmware(other)});
        }},
+      // The module firmware entry's offset points at the controller
+      // firmware's data (every size and the checksum right): the modules
+      // would be given the firmware's first bytes.
+      {"pkg-module-at-fw.bin",
+       [] {
+         return Package({PkgFirmware(), PkgRom(2, true, false, 0x64), PkgModule()},
+                        pkg_test::PkgCorruption::kLastAtFirstData);
+       }},
       // Made for modules '0' "2516".
       {"pkg-other-module.bin", [] { return Package({PkgRom(2, true, false, 0x64), PkgModule(0x36313532), PkgFirmware()}); }},
   };
