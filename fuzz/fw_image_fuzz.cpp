@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     FwImageChecksum(image, length);
     for (uint8_t type : {3, 4, 5, 7, 0}) {
       uint32_t header = 0, extSize = 0;
-      if (FindFwExtImage(image, length, type, &header, &extSize) && (length < 0x40 || header > length - 0x40)) {
-        __builtin_trap();  // a header the lookup hands back lies inside the file
+      if (FindFwExtImage(image, length, type, &header, &extSize) &&
+          (length < 0x40 || header > length - 0x40 || extSize > length - header)) {
+        __builtin_trap();  // an extended image the lookup hands back lies whole inside the file
       }
     }
     std::string name;

@@ -101,18 +101,24 @@ bool HasFwSignature(const uint8_t* image, uint32_t size) {
 
 uint32_t FindFwExtImage(const uint8_t* image, uint32_t size, uint8_t type, uint32_t* header, uint32_t* extSize) {
   if (!HasFwSignature(image, size)) return 0;
-  // The whole chain is walked first: a lookup never trusts a chain that
-  // leaves the file or turns back, whichever image it looks for.
+  // The whole chain is walked first: a lookup never trusts a chain with an
+  // extended image (its header or the size it declares) outside the file,
+  // or one that loops, whichever image it looks for. The images may come in
+  // any order; a chain with more links than the file has room for headers
+  // has gone round.
+  const uint32_t mostLinks = size / kExtHeaderBytes;
+  uint32_t links = 0;
   uint32_t found = 0;
   bool haveFound = false;
-  uint32_t previous = 0;
   for (uint32_t at = GetLe32(image, kFirstExtImage); at != 0; at = GetLe32(image, at + kExtNext)) {
-    if (at <= previous || !Inside(size, at, kExtHeaderBytes)) return 0;
+    if (++links > mostLinks || !Inside(size, at, kExtHeaderBytes) ||
+        !Inside(size, at, GetLe32(image, at + kExtSize))) {
+      return 0;
+    }
     if (!haveFound && Get8(image, at + kExtType) == type) {
       found = at;
       haveFound = true;
     }
-    previous = at;
   }
   if (!haveFound) return 0;
   if (header != nullptr) *header = found;

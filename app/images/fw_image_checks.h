@@ -4,8 +4,8 @@
 // against the controller and the firmware in flash, the initialization and
 // boot-loader images. Every check only reads the image and never reads
 // outside its `size` bytes: a file shorter than its header, an extended
-// image chain that leaves the file or points back to an earlier image, or
-// data that runs past the end make the image invalid.
+// image whose header or declared size runs past the file's end, a chain
+// that goes round, or data that runs past the end make the image invalid.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,9 @@ bool HasFwSignature(const uint8_t* image, uint32_t size);
 // The extended image of a type: 1 with the offset of its header (and its
 // size from the header when asked); 0 when the signature words are wrong,
 // the image has no extended images, none is of the type, or the chain is
-// broken anywhere (a link outside the file or not past the one before it).
+// broken anywhere (an extended image's header or declared size outside the
+// file, or a chain that goes round). The chain's images may lie in any
+// order in the file.
 uint32_t FindFwExtImage(const uint8_t* image, uint32_t size, uint8_t type, uint32_t* header, uint32_t* extSize);
 
 // 1 when the controller's device ID is in the supported-devices image with

@@ -83,6 +83,13 @@ std::vector<uint8_t> FwImage(const FwFields& f) {
 
   ExtHeader(&image, kBootAt, 4, 0x800, kInitAt);
   ExtHeader(&image, kInitAt, 5, 0x800, 0);
+  for (uint32_t at : f.chain) {
+    if (at >= kFreeAt) ExtHeader(&image, at, 6, 0x100, 0);
+  }
+  PutLe32(&image, 0x30, f.chain.empty() ? 0 : f.chain.front());
+  for (size_t i = 0; i < f.chain.size(); ++i) {
+    PutLe32(&image, f.chain[i] + 0x0C, i + 1 < f.chain.size() ? f.chain[i + 1] : 0);
+  }
   FixFwChecksum(&image);
   return image;
 }
@@ -113,6 +120,18 @@ std::vector<uint8_t> Corrupted(FwCorruption corruption, const FwFields& fields) 
       break;
     case FwCorruption::kChainToItself:
       PutLe32(&image, kBootAt + 0x0C, kBootAt);
+      break;
+    case FwCorruption::kLastExtCut:
+      image.resize(kInitAt + 0x400);
+      break;
+    case FwCorruption::kLastExtHeaderCut:
+      image.resize(kInitAt + 0x20);
+      break;
+    case FwCorruption::kExtSizePastFile:
+      PutLe32(&image, kBootAt + 0x08, static_cast<uint32_t>(image.size()) - kBootAt + 1);
+      break;
+    case FwCorruption::kLastExtSizePastFile:
+      PutLe32(&image, kInitAt + 0x08, static_cast<uint32_t>(image.size()) - kInitAt + 1);
       break;
     case FwCorruption::kNoSupportedDevices:
       image[kDevicesAt] = 9;

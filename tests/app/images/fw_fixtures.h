@@ -18,6 +18,16 @@ struct DeviceEntry {
   uint8_t highestRevision;
 };
 
+// Where the builder puts the extended images (header offsets).
+inline constexpr uint32_t kDevicesAt = 0x100;
+inline constexpr uint32_t kNvdataAt = 0x200;
+inline constexpr uint32_t kBootAt = 0x600;
+inline constexpr uint32_t kInitAt = 0xE00;
+inline constexpr uint32_t kProdIdAt = kNvdataAt + 0x40 + 4 * 0x10;
+// From here to the image's end (at least 0x1600) lie no extended images:
+// room for further ones of 0x100 bytes that a chain may name.
+inline constexpr uint32_t kFreeAt = 0x1600;
+
 struct FwFields {
   uint32_t size = 0x2000;  // at least 0x1600; a multiple of 4
   uint32_t firmwareVersion = 0x0E010000;
@@ -32,17 +42,15 @@ struct FwFields {
   std::string vendor = "ULVANE  ";           // 8 bytes
   std::string product = "Corvexium       ";  // 16 bytes
   uint8_t seed = 1;                          // filler
+  // The extended images in chain order, by header offset: the four above
+  // in any order, and offsets from kFreeAt on for further images of type 6
+  // and 0x100 bytes.
+  std::vector<uint32_t> chain = {kDevicesAt, kNvdataAt, kBootAt, kInitAt};
 };
 
-// Where the builder puts the extended images (header offsets).
-inline constexpr uint32_t kDevicesAt = 0x100;
-inline constexpr uint32_t kNvdataAt = 0x200;
-inline constexpr uint32_t kBootAt = 0x600;
-inline constexpr uint32_t kInitAt = 0xE00;
-inline constexpr uint32_t kProdIdAt = kNvdataAt + 0x40 + 4 * 0x10;
-
 // A valid image: signatures, supported devices, NVDATA, boot loader and
-// initialization images chained in that order, words summing to 0.
+// initialization images (chained in that order unless `chain` says
+// otherwise), words summing to 0.
 std::vector<uint8_t> FwImage(const FwFields& fields = {});
 
 // Rewrites the checksum-adjust word (+0x18) so that the words sum to 0.
@@ -58,8 +66,12 @@ enum class FwCorruption {
   kTruncatedChain,     // the file ends inside the NVDATA header
   kNoExtendedImages,   // first-extended-image offset 0
   kChainOutsideFile,   // a next offset beyond the file
-  kChainPointsBack,    // the last image links back to the first
+  kChainPointsBack,    // the last image links back to the first: a loop
   kChainToItself,
+  kLastExtCut,         // the file ends inside the last extended image's data
+  kLastExtHeaderCut,   // the file ends inside the last extended image's header
+  kExtSizePastFile,    // the boot loader's size runs one byte past the file's end
+  kLastExtSizePastFile,  // the last image's size runs one byte past the file's end
   kNoSupportedDevices,
   kDeviceCountPastFile,
   kWrongDeviceId,

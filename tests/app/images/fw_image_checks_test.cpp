@@ -62,13 +62,24 @@ TEST_F(FwImageChecks, ImageFilesTable) {
       {"file ends inside the header", bad(FwCorruption::kShortHeader), 0,
        "\t\tERROR: Firmware Image does not have a Valid Signature. \n\n" + kFailed},
       {"empty file", Bytes{}, 0, "\t\tERROR: Firmware Image does not have a Valid Signature. \n\n" + kFailed},
-      // A chain that leaves the file or turns back is no chain at all: the
+      // A chain that leaves the file or goes round is no chain at all: the
       // first lookup already refuses it.
       {"file ends inside the chain", bad(FwCorruption::kTruncatedChain), 0, kChecksumOk + kNoDevicesImage + kFailed},
       {"no extended images", bad(FwCorruption::kNoExtendedImages), 0, kChecksumOk + kNoDevicesImage + kFailed},
       {"chain leaves the file", bad(FwCorruption::kChainOutsideFile), 0, kChecksumOk + kNoDevicesImage + kFailed},
-      {"chain points back", bad(FwCorruption::kChainPointsBack), 0, kChecksumOk + kNoDevicesImage + kFailed},
+      {"chain loops back to the first image", bad(FwCorruption::kChainPointsBack), 0,
+       kChecksumOk + kNoDevicesImage + kFailed},
       {"chain points to itself", bad(FwCorruption::kChainToItself), 0, kChecksumOk + kNoDevicesImage + kFailed},
+      // Every extended image lies whole inside the file, the last one too: a
+      // file cut short (its checksum put right) is never written.
+      {"file ends inside the last image's data", bad(FwCorruption::kLastExtCut), 0,
+       kChecksumOk + kNoDevicesImage + kFailed},
+      {"file ends inside the last image's header", bad(FwCorruption::kLastExtHeaderCut), 0,
+       kChecksumOk + kNoDevicesImage + kFailed},
+      {"last image's size one byte past the file", bad(FwCorruption::kLastExtSizePastFile), 0,
+       kChecksumOk + kNoDevicesImage + kFailed},
+      {"a middle image's size one byte past the file", bad(FwCorruption::kExtSizePastFile), 0,
+       kChecksumOk + kNoDevicesImage + kFailed},
       {"no supported devices", bad(FwCorruption::kNoSupportedDevices), 0, kChecksumOk + kNoDevicesImage + kFailed},
       {"device count past the file", bad(FwCorruption::kDeviceCountPastFile), 0,
        kChecksumOk + kNoDevicesImage + kFailed},
@@ -112,6 +123,76 @@ TEST_F(FwImageChecks, ImageFilesTable) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(Validate(row.image), row.valid);
     EXPECT_EQ(card().TakeOutput(), row.output);
+  }
+}
+
+// The chain is followed link by link wherever it leads in the file: an
+// image whose extended images come in another order than their places is
+// as valid as one whose chain ascends, the last one ending at the file's
+// very end included.
+TEST_F(FwImageChecks, ChainInAnyOrderIsValid) {
+  using fw_test::kBootAt;
+  using fw_test::kDevicesAt;
+  using fw_test::kInitAt;
+  using fw_test::kNvdataAt;
+  struct Row {
+    const char* name;
+    std::vector<uint32_t> chain;
+  };
+  const Row rows[] = {
+      {"descending", {kInitAt, kBootAt, kNvdataAt, kDevicesAt}},
+      {"the last two swapped", {kDevicesAt, kNvdataAt, kInitAt, kBootAt}},
+      {"up to a further image near the end, then back", {kDevicesAt, kNvdataAt, 0x1800, kInitAt, kBootAt}},
+      {"further images between, the first ending at the file's end",
+       {0x1F00, kDevicesAt, 0x1700, kNvdataAt, kBootAt, 0x1600, kInitAt}},
+  };
+  const std::string valid = kUpToNvdata + kVersionsOk + kIdsMatch + kInitOk + kBootOk;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FwFields fields;
+    fields.chain = row.chain;
+    Bytes image = fw_test::FwImage(fields);
+    EXPECT_EQ(Validate(image), 1u);
+    EXPECT_EQ(card().TakeOutput(), valid);
+    const auto size = static_cast<uint32_t>(image.size());
+    uint32_t header = 0, extSize = 0;
+    EXPECT_EQ(FindFwExtImage(image.data(), size, 5, &header, &extSize), 1u);
+    EXPECT_EQ(header, kInitAt);
+    EXPECT_EQ(extSize, 0x800u);
+    EXPECT_EQ(FindFwExtImage(image.data(), size, 7, &header, nullptr), 1u);
+    EXPECT_EQ(header, kDevicesAt);
+  }
+}
+
+// A chain that comes back to an image it has passed goes round for ever:
+// whichever image it comes back to, the walk stops and finds nothing, even
+// an image met before the loop closes.
+TEST(FwImageFormat, LoopingChainsFindNothing) {
+  using fw_test::kBootAt;
+  using fw_test::kDevicesAt;
+  using fw_test::kInitAt;
+  using fw_test::kNvdataAt;
+  struct Row {
+    const char* name;
+    uint32_t from;  // the image whose next link is rewritten
+    uint32_t to;
+  };
+  const Row rows[] = {
+      {"last to first", kInitAt, kDevicesAt},
+      {"last to a middle image", kInitAt, kNvdataAt},
+      {"an image to itself", kBootAt, kBootAt},
+      {"the first to itself", kDevicesAt, kDevicesAt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Bytes image = fw_test::FwImage();
+    fw_test::PutLe32(&image, row.from + 0x0C, row.to);
+    const auto size = static_cast<uint32_t>(image.size());
+    for (uint8_t type : {3, 4, 5, 6, 7}) {
+      uint32_t header = 0x77;
+      EXPECT_EQ(FindFwExtImage(image.data(), size, type, &header, nullptr), 0u) << int{type};
+      EXPECT_EQ(header, 0x77u);
+    }
   }
 }
 

@@ -80,6 +80,18 @@ const std::map<std::string, std::function<Bytes()>>& Images() {
       {"fw-bad-checksum.bin", [] { return fw_test::Corrupted(FwCorruption::kBadChecksum); }},
       {"fw-wrong-device.bin", [] { return fw_test::Corrupted(FwCorruption::kWrongDeviceId); }},
       {"fw-chain-back.bin", [] { return fw_test::Corrupted(FwCorruption::kChainPointsBack); }},
+      // fw-good.bin with its chain out of the images' order: devices, NVDATA,
+      // a further image near the file's end, initialization, boot loader.
+      {"fw-chain-out-of-order.bin",
+       [] {
+         fw_test::FwFields fields;
+         fields.firmwareVersion = 0x0E010000;
+         fields.packageVersion = 0x0E020600;
+         fields.chain = {fw_test::kDevicesAt, fw_test::kNvdataAt, 0x1800, fw_test::kInitAt, fw_test::kBootAt};
+         return fw_test::FwImage(fields);
+       }},
+      // Cut short inside its last extended image, the checksum put right.
+      {"fw-cut-short.bin", [] { return fw_test::Corrupted(FwCorruption::kLastExtCut); }},
       {"fw-other-vendor.bin", [] { return fw_test::Corrupted(FwCorruption::kVendorDiffers); }},
       {"fw-short.bin", [] { return fw_test::Corrupted(FwCorruption::kShortHeader); }},
       // A legacy BIOS for the card's device, made for device 0x64.
