@@ -166,12 +166,8 @@ int FlashSsdCommandExec(CommandContext* context) {
     ConsolePrint("\nERROR: SSD Slot %d not applicable\n", slot);
     return 1;
   }
-  // The module is found first: its protocol is asked of its own record.
-  uint32_t vx = 0;
-  uint32_t ssd = kNoModuleHandle;
-  bool found = LibZKGetVXHandle(adapterIndex, &vx) == 0 && LibZKGetSSDHandle(vx, slot, &ssd) == 0;
   uint32_t protocol = kProtocolSata;
-  if (found && ModuleProtocol(vx, ssd, &protocol) != 0) {
+  if (GetDeviceProtocol(slot, &protocol) != 0) {
     ConsolePrint("\n%s: Failed getting device information.\n", kUtilityTitle);
     return 1;
   }
@@ -181,6 +177,9 @@ int FlashSsdCommandExec(CommandContext* context) {
   if (QmxGetAdapterInfo(adapterIndex, nullptr, &adapterInfo, &infoSize) != kLibOk) {
     ConsolePrint("\nERROR: Failed getting controller information.\n");
   }
+  uint32_t vx = 0;
+  uint32_t ssd = kNoModuleHandle;
+  bool found = LibZKGetVXHandle(adapterIndex, &vx) == 0 && LibZKGetSSDHandle(vx, slot, &ssd) == 0;
   if (!found) {
     ConsolePrint("\nERROR: No SSD found in SSD slot %d\n", slot);
     return 1;

@@ -9,7 +9,6 @@
 #include "app/images/image_transfer.h"
 #include "app/images/image_upload.h"
 #include "app/modules/module_image_layouts.h"
-#include "app/modules/module_protocol.h"
 #include "app/card/device_protocol.h"
 #include "app/package/flash_package.h"
 #include "app/package/flash_package_layout.h"
@@ -59,7 +58,7 @@ uint32_t CheckModulesFor(const Entry& entry, uint32_t vx) {
     if (lookup == kModuleNotThere) continue;
     uint32_t protocol = kProtocolSata;
     // A module that cannot be looked up is not passed over unchecked.
-    if (lookup != kModuleFound || ModuleProtocol(vx, ssd, &protocol) != 0) {
+    if (lookup != kModuleFound || GetDeviceProtocol(slot, &protocol) != 0) {
       ConsolePrint("\n%s: Failed getting device information.\n", kUtilityTitle);
       return 2;
     }

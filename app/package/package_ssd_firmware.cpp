@@ -75,7 +75,7 @@ uint32_t FlashPkgSsdFirmware(const uint8_t* image, uint32_t size) {
     uint32_t lookup = LibZKFindSSDHandle(vx, slot, &ssd);
     if (lookup == kModuleNotThere) continue;
     uint32_t protocol = kProtocolSata;
-    if (lookup == kModuleFound && ModuleProtocol(vx, ssd, &protocol) != 0) {
+    if (lookup == kModuleFound && GetDeviceProtocol(slot, &protocol) != 0) {
       ConsolePrint("\n%s: Failed getting device information.\n", kUtilityTitle);
       return 1;
     }
