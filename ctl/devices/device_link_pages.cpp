@@ -5,6 +5,7 @@
 #include "ctl/devices/device_scan.h"
 #include "ctl/frames/config_frame.h"
 #include "ctl/objects/object_tree.h"
+#include "ctl/config_pages/config_pages.h"
 #include "ctl/config_pages/page_copy.h"
 #include "ctl/pages/controller_limit_pages.h"
 #include "ctl/pages/sas_device_page0.h"
@@ -31,13 +32,18 @@ void FillLinkPowerFields(LibContext* context, const LibHandle* adapter, uint16_t
       !device.Holds(sas_device_page0::kFlags, 2)) {
     return;
   }
-  PageCopy phy(context);
+  // Only PhyInfo is wanted: the head of the phy page is read straight into
+  // a buffer of its own, without asking the page's size first (the read
+  // itself tells how large the page is).
+  uint8_t phy[sas_phy_page0::kLinkPowerHead] = {};
+  uint32_t phySize = sizeof(phy);
   uint8_t phyNumber = Get8(device.data(), sas_device_page0::kPhyNumber);
-  if (phy.Read(adapter, phyNumber, kPageTypeExtended, 0, kExtPageSasPhy, kReadCurrent) != kLibOk ||
-      !phy.Holds(sas_phy_page0::kPhyInfo, 4)) {
+  if (ConfigPageReadCore(context, adapter, phyNumber, kPageTypeExtended, 0, kExtPageSasPhy, kReadCurrent, phy,
+                         &phySize) != kLibOk ||
+      phySize < sizeof(phy)) {
     return;
   }
-  PutLe32(part, device_part::kPhyPowerCondition, PowerCondition(GetLe32(phy.data(), sas_phy_page0::kPhyInfo)));
+  PutLe32(part, device_part::kPhyPowerCondition, PowerCondition(GetLe32(phy, sas_phy_page0::kPhyInfo)));
 
   PageCopy ioUnit(context);
   LibStatus status = ioUnit.Read(adapter, 0, kPageTypeExtended, 5, kExtPageSasIoUnit, kReadNvram);

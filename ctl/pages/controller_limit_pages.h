@@ -34,6 +34,8 @@ inline constexpr size_t kPhyInfo = 24;  // u32
 inline constexpr uint32_t kPowerConditionMask = 0x18000000;
 inline constexpr uint32_t kPowerPartial = 0x08000000;
 inline constexpr uint32_t kPowerSlumber = 0x10000000;
+// The head of the page the link-power lookup reads, up to PhyInfo's end.
+inline constexpr uint32_t kLinkPowerHead = kPhyInfo + 4;
 }  // namespace sas_phy_page0
 
 namespace enclosure_page0 {

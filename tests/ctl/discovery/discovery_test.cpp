@@ -276,7 +276,7 @@ TEST_F(Discovery, StartUpSendsExactlyWhatTheCardNeeds) {
     e.Read("SAS device 0", 0x20000000 | devHandle);
     e.Scsi("RAID SCSI", devHandle, {"READ CAPACITY", "INQUIRY", "VPD 0x0000", "VPD 0x00B1", "VPD 0x0083"});
     e.Copy("SAS device 0", 0x20000000 | devHandle);  // the link power fields
-    e.Copy("SAS phy 0", 4 + m);
+    e.Read("SAS phy 0", 4 + m);  // no size query: only PhyInfo is wanted
     e.Copy("SAS IO unit 5", 0, "NVRAM ");
   }
   e.Missing("volume 0", 0x0040);
@@ -287,7 +287,7 @@ TEST_F(Discovery, StartUpSendsExactlyWhatTheCardNeeds) {
     e.Missing("phys disk 0", 3);
   }
   EXPECT_EQ(seen, e.list());
-  EXPECT_EQ(card().log().size(), 445u);
+  EXPECT_EQ(card().log().size(), 441u);
   EXPECT_EQ(FirstAdapterRecord()->raidCapable, 1u);
   EXPECT_EQ(FirstAdapterRecord()->info.raidCapable, 1u);
   EXPECT_EQ(FirstAdapterRecord()->infoValid, 1u);
@@ -310,10 +310,10 @@ TEST_F(Discovery, StartUpOfTheEightModuleCardGrowsWithTheModules) {
   // CONFIG: the SAS device walk reads, for module k, its device page, disk
   // page 0 from the start and page 1 and 0 of the k disks before its own:
   // 4n + 5n(n-1)/2 + 1 = 173 for n = 8; the volume's target 8; the volume
-  // walk 3 + 19 per member + 1 = 156; the hot-spare and member walks 2(2n+1)
+  // walk 3 + 18 per member + 1 = 148; the hot-spare and member walks 2(2n+1)
   // = 34; IO unit page 1 and manufacturing page 0, 5.
-  EXPECT_EQ(card().CountFunction(0x04), 173u + 8u + 156u + 34u + 5u);
-  EXPECT_EQ(card().log().size(), 687u);
+  EXPECT_EQ(card().CountFunction(0x04), 173u + 8u + 148u + 34u + 5u);
+  EXPECT_EQ(card().log().size(), 679u);
 }
 
 TEST_F(Discovery, AdapterRecordAndInformationBlock) {
