@@ -106,12 +106,11 @@ LibStatus HotSpareFitsVolume(LibContext* context, const LibHandle* disk, const V
     if (status == kLibCreateProblems) listed = true;
     if (EndsCheck(status)) return status;
   }
-  RaidCompatibilityQuery query{volumeHandle, *disk, 0};
-  bool incompatible = false;
+  bool mismatch = false;
   uint32_t bits = 0;
-  status = CompareForMix(context, &adapter, query, limits, &incompatible, &bits);
+  status = CompareSpareForMix(context, &adapter, volumeHandle, *disk, limits, &mismatch, &bits);
   if (status != kLibOk) return status;
-  if (incompatible && (status = problem(kProblemMix, bits)) != kLibOk) return status;
+  if (mismatch && (status = problem(kProblemMix, bits)) != kLibOk) return status;
 
   if (volume->members == nullptr) return kLibFailure;
   Kind volumeKind = Kind::kUnknown;

@@ -72,10 +72,16 @@ LibStatus CheckVolumeSize(CreateCheckRun& run);
 LibStatus CheckDuplicateDevHandleSlots(CreateCheckRun& run);
 LibStatus CheckMediaMix(CreateCheckRun& run);
 
-// The mismatch bits between a source and a candidate whose compatibility
-// check answered "not compatible": 1 SAS/SATA, 2 rotating/solid state, 4 4K
-// sectors (sector size 4096 only), 8 the OEM attribute (when the options
-// ask for it). *incompatible tells whether the controller said so at all; a
-// check refused by the controller (770) counts as compatible.
-LibStatus CompareForMix(LibContext* context, const LibHandle* adapter, const RaidCompatibilityQuery& query,
-                        const RaidLimits& limits, bool* incompatible, uint32_t* bits);
+// The mismatch bits between a source's own attributes and a candidate's
+// (both as the compatibility check reports them): 1 SAS/SATA, 2 rotating/
+// solid state, 4 4K sectors (sector size 4096 only), 8 the OEM attribute
+// (when the options ask for it).
+uint32_t MixMismatch(const RaidCompatibilityResult& source, const RaidCompatibilityResult& candidate,
+                     const RaidLimits& limits);
+// Whether a disk mixes with a volume it is to stand by: the volume's own
+// attributes (report-source form), then the disk as candidate. *mismatch
+// when the controller calls the disk not compatible or the attributes
+// differ (*bits). A check the controller refused (770) counts as compatible;
+// without the volume's attributes only the controller's word decides.
+LibStatus CompareSpareForMix(LibContext* context, const LibHandle* adapter, LibHandle volume, LibHandle disk,
+                             const RaidLimits& limits, bool* mismatch, uint32_t* bits);

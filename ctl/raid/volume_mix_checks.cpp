@@ -68,29 +68,36 @@ bool SameEnclosure(LibContext* context, const LibHandle* adapter, uint16_t first
 
 }  // namespace
 
-LibStatus CompareForMix(LibContext* context, const LibHandle* adapter, const RaidCompatibilityQuery& query,
-                        const RaidLimits& limits, bool* incompatible, uint32_t* bits) {
-  *incompatible = false;
-  *bits = 0;
-  RaidCompatibilityResult candidate{};
-  LibStatus status = RaidCompatibilityCheck(context, adapter, &query, &candidate);
-  if (status == kLibRaidActionFailed) return kLibOk;
-  if (status != kLibOk) return status;
-  if (candidate.state != compatibility_data::kStateIncompatible) return kLibOk;
-  *incompatible = true;
-  RaidCompatibilityQuery own{query.source, 0, 1};
-  RaidCompatibilityResult source{};
-  status = RaidCompatibilityCheck(context, adapter, &own, &source);
-  if (status == kLibRaidActionFailed) return kLibOk;
-  if (status != kLibOk) return status;
+uint32_t MixMismatch(const RaidCompatibilityResult& source, const RaidCompatibilityResult& candidate,
+                     const RaidLimits& limits) {
   uint32_t a = source.genericAttributes;
   uint32_t b = candidate.genericAttributes;
-  if (Differ(a, b, kProtocolMask, kProtocolSas, kProtocolSata)) *bits |= 1;
-  if (Differ(a, b, kMediumMask, kMediumRotating, kMediumSolidState)) *bits |= 2;
-  if (limits.sectorSize == 4096 && ((a ^ b) & k4kSectors)) *bits |= 4;
+  uint32_t bits = 0;
+  if (Differ(a, b, kProtocolMask, kProtocolSas, kProtocolSata)) bits |= 1;
+  if (Differ(a, b, kMediumMask, kMediumRotating, kMediumSolidState)) bits |= 2;
+  if (limits.sectorSize == 4096 && ((a ^ b) & k4kSectors)) bits |= 4;
   bool oemCompared = (limits.options & manufacturing_page10::kOptFeature) &&
                      !(limits.options & manufacturing_page10::kOptFeatureNoMixCheck);
-  if (oemCompared && ((source.oemAttributes ^ candidate.oemAttributes) & kOemAttribute)) *bits |= 8;
+  if (oemCompared && ((source.oemAttributes ^ candidate.oemAttributes) & kOemAttribute)) bits |= 8;
+  return bits;
+}
+
+LibStatus CompareSpareForMix(LibContext* context, const LibHandle* adapter, LibHandle volume, LibHandle disk,
+                             const RaidLimits& limits, bool* mismatch, uint32_t* bits) {
+  *mismatch = false;
+  *bits = 0;
+  RaidCompatibilityQuery own{volume, 0, 1};
+  RaidCompatibilityResult source{};
+  LibStatus sourceStatus = RaidCompatibilityCheck(context, adapter, &own, &source);
+  if (sourceStatus != kLibOk && sourceStatus != kLibRaidActionFailed) return sourceStatus;
+  RaidCompatibilityQuery query{volume, disk, 0};
+  RaidCompatibilityResult candidate{};
+  LibStatus status = RaidCompatibilityCheck(context, adapter, &query, &candidate);
+  // A check the controller refused counts as compatible.
+  if (status == kLibRaidActionFailed) return kLibOk;
+  if (status != kLibOk) return status;
+  if (sourceStatus == kLibOk) *bits = MixMismatch(source, candidate, limits);
+  *mismatch = candidate.state == compatibility_data::kStateIncompatible || *bits != 0;
   return kLibOk;
 }
 
@@ -129,15 +136,36 @@ LibStatus CheckMixRules(CreateCheckRun& run) {
   LibHandle adapter = run.adapter->header.handle;
   // Members that are no device of this adapter were listed already.
   if (run.Member(0) == nullptr) return kLibOk;
-  for (uint32_t i = 1; i < run.MemberCount(); ++i) {
+  // Each candidate against member 0, up to the first the controller calls
+  // not compatible. A check the controller refused counts as compatible
+  // and brings no attributes.
+  RaidCompatibilityResult answers[kMaxVolumeMembers] = {};
+  uint32_t answered = 0;
+  bool asked = false;
+  bool incompatible = false;
+  for (uint32_t i = 1; i < run.MemberCount() && i < kMaxVolumeMembers && !incompatible; ++i) {
     if (run.Member(i) == nullptr) continue;
+    asked = true;
     RaidCompatibilityQuery query{run.MemberHandle(0), run.MemberHandle(i), 0};
-    bool incompatible = false;
-    uint32_t bits = 0;
-    LibStatus status = CompareForMix(run.context, &adapter, query, run.limits, &incompatible, &bits);
+    RaidCompatibilityResult& candidate = answers[answered];
+    LibStatus status = RaidCompatibilityCheck(run.context, &adapter, &query, &candidate);
+    if (status == kLibRaidActionFailed) continue;
     if (status != kLibOk) return status;
-    if (incompatible) return run.Problem(kProblemMix, bits);
+    ++answered;
+    incompatible = candidate.state == compatibility_data::kStateIncompatible;
   }
+  if (!asked) return kLibOk;
+  // Then the source's own attributes, held against every candidate's: the
+  // controller's word alone does not decide whether the members mix.
+  RaidCompatibilityQuery own{run.MemberHandle(0), 0, 1};
+  RaidCompatibilityResult source{};
+  LibStatus status = RaidCompatibilityCheck(run.context, &adapter, &own, &source);
+  if (status != kLibOk && status != kLibRaidActionFailed) return status;
+  uint32_t bits = 0;
+  if (status == kLibOk) {
+    for (uint32_t k = 0; k < answered; ++k) bits |= MixMismatch(source, answers[k], run.limits);
+  }
+  if (incompatible || bits != 0) return run.Problem(kProblemMix, bits);
   return kLibOk;
 }
 

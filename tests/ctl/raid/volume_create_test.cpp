@@ -1,6 +1,8 @@
 // Volume creation: the checks in check-only and commit mode, the problem
 // list, and the creation data that goes to the controller.
 #include <cstring>
+#include <ostream>
+#include <vector>
 
 #include "ctl/base/byte_order.h"
 #include "ctl/raid/volume_checks.h"
@@ -321,6 +323,216 @@ TEST_F(VolumeCreate, MembersComparedWithEachOther) {
     }
     EXPECT_TRUE(found) << request.problems.count << " problems, first " << request.problems.problems[0].code << "/"
                        << request.problems.problems[0].value;
+  }
+}
+
+// The data-out of each compatibility check (RAID ACTION 35) sent, in order:
+// source DevHandle, candidate DevHandle, flags.
+struct CompatibilityAsk {
+  uint16_t source;
+  uint16_t candidate;
+  uint32_t flags;
+  bool operator==(const CompatibilityAsk&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const CompatibilityAsk& a) {
+  return out << "{0x" << std::hex << a.source << ", 0x" << a.candidate << ", " << a.flags << std::dec << "}";
+}
+
+std::vector<CompatibilityAsk> CompatibilityAsks(const std::vector<const emu::LoggedCall*>& calls) {
+  std::vector<CompatibilityAsk> asks;
+  for (const emu::LoggedCall* call : calls) {
+    if (call->frame[0] != 35) continue;
+    EXPECT_EQ(call->dataOut.size(), 16u);
+    if (call->dataOut.size() < 8) continue;
+    asks.push_back(CompatibilityAsk{Le16(call->dataOut, 0), Le16(call->dataOut, 2), Le32(call->dataOut, 4)});
+  }
+  return asks;
+}
+
+TEST_F(VolumeCreate, MixRulesAskEachCandidateThenTheSourcesOwnAttributes) {
+  // Four alike modules: three candidates against member 0, then member 0's
+  // own attributes in the report-source form (no candidate), and the volume
+  // is made.
+  CreateVolumeRequest request = Request(4, 1);
+  ASSERT_EQ(Create(&request), kLibOk);
+  EXPECT_EQ(request.problems.count, 0u);
+  std::vector<CompatibilityAsk> expected = {
+      {0x0009, 0x000A, 0}, {0x0009, 0x000B, 0}, {0x0009, 0x000C, 0}, {0x0009, 0x0000, 1}};
+  EXPECT_EQ(CompatibilityAsks(Commands(0x15)), expected);
+  EXPECT_EQ(CreateActions(), 1u);
+}
+
+TEST_F(VolumeCreate, ASourceWhoseOwnAttributesDoNotMixIsRefused) {
+  // The controller calls every candidate compatible (it does not weigh the
+  // OEM attribute); only the source's own attributes show that they differ.
+  struct Case {
+    const char* name;
+    uint32_t page10Options;  // manufacturing page 10 word 12
+    uint8_t sourceOem;
+    uint8_t candidateOem;
+    LibStatus status;
+    std::vector<std::pair<uint32_t, uint32_t>> problems;
+  } cases[] = {
+      {"the source lacks the OEM attribute", 0x100, 0, 1, kLibCreateProblems, {{26, 8}}},
+      {"a candidate lacks it", 0x100, 1, 0, kLibCreateProblems, {{26, 8}}},
+      {"the attribute is not asked for", 0, 0, 1, kLibOk, {}},
+      {"the options leave it out of the mix check", 0x300, 0, 1, kLibOk, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(CardFile("unconfigured"));
+    if (c.page10Options != 0) ChangePageWord(9, 10, 12, c.page10Options);
+    emu::AdapterModel* model = card().model().FirstAdapter();
+    model->FindModule(4)->oemAttributes = c.sourceOem;
+    for (uint8_t slot : {5, 6, 7}) model->FindModule(slot)->oemAttributes = c.candidateOem;
+    ASSERT_EQ(Discover(), kLibOk);
+    adapter_ = FirstAdapterRecord()->header.handle;
+    devices_.clear();
+    for (DeviceRecord* d = FirstAdapterRecord()->devices; d != nullptr; d = d->next) devices_.push_back(d);
+    ASSERT_EQ(devices_.size(), 4u);
+    card().ClearLog();
+    CreateVolumeRequest request = Request(4, 1);
+    EXPECT_EQ(Create(&request), c.status);
+    std::vector<std::pair<uint32_t, uint32_t>> listed;
+    for (uint32_t i = 0; i < request.problems.count; ++i) {
+      listed.emplace_back(request.problems.problems[i].code, request.problems.problems[i].value);
+    }
+    EXPECT_EQ(listed, c.problems);
+    std::vector<CompatibilityAsk> asks = CompatibilityAsks(Commands(0x15));
+    ASSERT_EQ(asks.size(), 4u);
+    EXPECT_EQ(asks.back(), (CompatibilityAsk{0x0009, 0, 1}));
+    EXPECT_EQ(CreateActions(), c.status == kLibOk ? 1u : 0u);
+    EXPECT_EQ(model->raid.volumes.size(), c.status == kLibOk ? 1u : 0u);
+  }
+}
+
+TEST_F(VolumeCreate, RefusedCompatibilityChecksCountAsCompatible) {
+  emu::Fault refuse;
+  refuse.kind = emu::FaultKind::kAnswer;
+  refuse.function = 0x15;
+  refuse.iocStatus = 0x0004;
+  refuse.times = 1;
+  struct Case {
+    const char* name;
+    int refused;          // the RAID action refused (0-based), -1 none
+    uint8_t oddSlot;      // a module made not compatible (0: none)
+    bool oemDiffers;      // member 0 lacks the OEM attribute the options ask for
+    std::vector<std::pair<uint32_t, uint32_t>> problems;
+  } cases[] = {
+      // The refused candidate brings no attributes; the walk goes on.
+      {"the first candidate's check refused", 0, 0, false, {}},
+      {"a refused candidate is not compared", 0, 0, true, {{26, 8}}},
+      // Without the source's attributes nothing is compared ...
+      {"the source's check refused", 3, 0, true, {}},
+      // ... but the controller's "not compatible" still refuses the member.
+      {"the source's check refused after a candidate that does not fit", 1, 5, false, {{26, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(CardFile("unconfigured"));
+    emu::AdapterModel* model = card().model().FirstAdapter();
+    if (c.oemDiffers) {
+      ChangePageWord(9, 10, 12, 0x100);
+      model->FindModule(4)->oemAttributes = 0;
+    }
+    if (c.oddSlot != 0) model->FindModule(c.oddSlot)->blockLength = 520;  // what the controller refuses
+    ASSERT_EQ(Discover(), kLibOk);
+    adapter_ = FirstAdapterRecord()->header.handle;
+    devices_.clear();
+    for (DeviceRecord* d = FirstAdapterRecord()->devices; d != nullptr; d = d->next) devices_.push_back(d);
+    card().ClearLog();
+    if (c.refused >= 0) {
+      refuse.skip = c.refused;
+      card().ArmFault(refuse);
+    }
+    CreateVolumeRequest request = Request(4, 0);
+    EXPECT_EQ(Create(&request), c.problems.empty() ? kLibOk : kLibCreateProblems);
+    std::vector<std::pair<uint32_t, uint32_t>> listed;
+    for (uint32_t i = 0; i < request.problems.count; ++i) {
+      listed.emplace_back(request.problems.problems[i].code, request.problems.problems[i].value);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> expected = c.problems;
+    // The odd block length is a member problem of its own (slot 5 is member 1).
+    if (c.oddSlot != 0) expected.insert(expected.begin(), {1, MemberValue(0x09, devices_[1])});
+    EXPECT_EQ(listed, expected);
+    std::vector<const emu::LoggedCall*> calls = Commands(0x15);
+    ASSERT_GT(calls.size(), static_cast<size_t>(c.refused));
+    if (c.refused >= 0) EXPECT_EQ(calls[c.refused]->iocStatus & 0x7FFF, 0x0004);
+    std::vector<CompatibilityAsk> asks = CompatibilityAsks(calls);
+    ASSERT_FALSE(asks.empty());
+    EXPECT_EQ(asks.back(), (CompatibilityAsk{0x0009, 0, 1}));
+    // The walk stops at the candidate the controller calls not compatible.
+    EXPECT_EQ(asks.size(), c.oddSlot != 0 ? 2u : 4u);
+  }
+}
+
+TEST_F(VolumeCreate, MismatchBitsOfTwoAttributeSets) {
+  RaidLimits plain;
+  RaidLimits sectors4k;
+  sectors4k.sectorSize = 4096;
+  RaidLimits oem;
+  oem.options = 0x100;
+  RaidLimits oemLeftOut;
+  oemLeftOut.options = 0x300;
+  struct Case {
+    const char* name;
+    uint32_t source, candidate;  // generic attributes
+    uint32_t sourceOem, candidateOem;
+    const RaidLimits* limits;
+    uint32_t bits;
+  } cases[] = {
+      {"alike", 0x0A, 0x0A, 1, 1, &plain, 0},
+      {"SAS and SATA", 0x09, 0x0A, 1, 1, &plain, 1},
+      {"SATA and SAS", 0x0A, 0x09, 1, 1, &plain, 1},
+      {"an unknown protocol is no mix", 0x08, 0x0A, 1, 1, &plain, 0},
+      {"rotating and solid state", 0x06, 0x0A, 1, 1, &plain, 2},
+      {"an unknown medium is no mix", 0x02, 0x0A, 1, 1, &plain, 0},
+      {"4K sectors on a 512 adapter", 0x1A, 0x0A, 1, 1, &plain, 0},
+      {"4K sectors on a 4K adapter", 0x1A, 0x0A, 1, 1, &sectors4k, 4},
+      {"the OEM attribute where it is asked for", 0x0A, 0x0A, 0, 1, &oem, 8},
+      {"other OEM bits do not count", 0x0A, 0x0A, 3, 1, &oem, 0},
+      {"the OEM attribute left out", 0x0A, 0x0A, 0, 1, &oemLeftOut, 0},
+      {"the OEM attribute not asked for", 0x0A, 0x0A, 0, 1, &plain, 0},
+      {"everything at once", 0x15, 0x0A, 0, 1, &sectors4k, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaidCompatibilityResult source{};
+    source.genericAttributes = c.source;
+    source.oemAttributes = c.sourceOem;
+    RaidCompatibilityResult candidate{};
+    candidate.genericAttributes = c.candidate;
+    candidate.oemAttributes = c.candidateOem;
+    EXPECT_EQ(MixMismatch(source, candidate, *c.limits), c.bits);
+  }
+}
+
+TEST_F(VolumeCreate, ASpareIsHeldAgainstTheVolumesOwnAttributes) {
+  Start(CardFile("default"));
+  ChangePageWord(9, 10, 12, 0x100);
+  ASSERT_EQ(Discover(), kLibOk);
+  LibHandle adapter = FirstAdapterRecord()->header.handle;
+  VolumeRecord* volume = FirstAdapterRecord()->volumes;
+  ASSERT_NE(volume, nullptr);
+  PhysDiskRecord* last = volume->members;
+  while (last->next != nullptr) last = last->next;
+  RaidLimits limits;
+  ASSERT_EQ(ReadRaidLimits(context(), &adapter, &limits), kLibOk);
+  for (uint32_t oem : {1u, 0u}) {
+    SCOPED_TRACE(oem);
+    card().model().FirstAdapter()->FindModule(7)->oemAttributes = oem;
+    card().ClearLog();
+    bool mismatch = true;
+    uint32_t bits = 99;
+    ASSERT_EQ(CompareSpareForMix(context(), &adapter, volume->header.handle, last->header.handle, limits, &mismatch,
+                                 &bits),
+              kLibOk);
+    // The volume's own attributes first (report form, source a volume),
+    // then the disk as candidate.
+    EXPECT_EQ(CompatibilityAsks(Commands(0x15)),
+              (std::vector<CompatibilityAsk>{{0x0040, 0, 3}, {0x0040, 0x000C, 2}}));
+    EXPECT_EQ(mismatch, oem == 0);
+    EXPECT_EQ(bits, oem == 0 ? 8u : 0u);
   }
 }
 

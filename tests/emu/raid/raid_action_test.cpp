@@ -1,5 +1,8 @@
 // RAID ACTION from raw frames: the changes it makes are what the generated
 // pages, the SCSI targets, the driver's map and /proc/scsi/scsi show next.
+#include <functional>
+#include <utility>
+
 #include "card_fixture.h"
 #include "emu/card_file/named_cards.h"
 
@@ -217,6 +220,51 @@ TEST_F(RaidAction, CompatibilityCheck) {
   EXPECT_EQ(Act(35, 0, 0, 0, query(0x33, 0x0C, 0)).status(), 0x0007);
   EXPECT_EQ(Act(35, 0, 0, 0, query(0x09, 0x33, 0)).status(), 0x0007);
   EXPECT_EQ(Act(35, 0, 0, 0, std::vector<uint8_t>(4, 0)).status(), 0x0007);
+}
+
+TEST_F(RaidAction, CompatibilityCheckReportsTheSourcesOwnAttributes) {
+  // The report-source form (flags bit 0): the source's own attributes,
+  // state 0, whatever the candidate field holds; a volume source (bit 1)
+  // reports its first member's.
+  struct Case {
+    const char* name;
+    std::function<void(emu::Emulator&)> change;
+    uint16_t source;
+    uint16_t candidate;
+    uint32_t flags;
+    uint32_t generic;
+    uint32_t oem;
+  } cases[] = {
+      {"a SATA module", [](emu::Emulator&) {}, 0x09, 0, 1, 0x0A, 1},
+      {"the candidate field is not read", [](emu::Emulator&) {}, 0x09, 0x33, 1, 0x0A, 1},
+      {"a module that speaks SAS", [](emu::Emulator& e) { e.Module(4)->deviceInfo = 0xC01; }, 0x09, 0, 1, 0x09, 1},
+      {"a module of 4K sectors", [](emu::Emulator& e) { e.Module(5)->blockLength = 4096; }, 0x0A, 0, 1, 0x1A, 1},
+      {"its OEM attributes", [](emu::Emulator& e) { e.Module(6)->oemAttributes = 0x5; }, 0x0B, 0, 1, 0x0A, 5},
+      {"a volume: its first member's", [](emu::Emulator& e) { e.Module(4)->oemAttributes = 0; }, 0x40, 0, 3, 0x0A,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(emu::DefaultHost());
+    c.change(card());
+    std::vector<uint8_t> query(16, 0);
+    Put16(query, 0, c.source);
+    Put16(query, 2, c.candidate);
+    Put32(query, 4, c.flags);
+    Sent own = Act(35, 0, 0, 0, query);
+    ASSERT_EQ(own.status(), 0);
+    EXPECT_EQ(own.reply[20], 0);
+    EXPECT_EQ(Get32(own.reply, 24), c.generic);
+    EXPECT_EQ(Get32(own.reply, 28), c.oem);
+  }
+  // A source that names nothing is refused in this form too.
+  Use(emu::DefaultHost());
+  for (auto [source, flags] : {std::pair<uint16_t, uint32_t>{0x33, 1}, {0x41, 3}, {0x09, 3}}) {
+    std::vector<uint8_t> query(16, 0);
+    Put16(query, 0, source);
+    Put32(query, 4, flags);
+    EXPECT_EQ(Act(35, 0, 0, 0, query).status(), 0x0007) << source;
+  }
 }
 
 TEST_F(RaidAction, TheChangeIsKeptInTheCardFile) {
