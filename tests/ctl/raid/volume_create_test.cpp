@@ -457,7 +457,9 @@ TEST_F(VolumeCreate, RefusedCompatibilityChecksCountAsCompatible) {
     EXPECT_EQ(listed, expected);
     std::vector<const emu::LoggedCall*> calls = Commands(0x15);
     ASSERT_GT(calls.size(), static_cast<size_t>(c.refused));
-    if (c.refused >= 0) EXPECT_EQ(calls[c.refused]->iocStatus & 0x7FFF, 0x0004);
+    if (c.refused >= 0) {
+      EXPECT_EQ(calls[c.refused]->iocStatus & 0x7FFF, 0x0004);
+    }
     std::vector<CompatibilityAsk> asks = CompatibilityAsks(calls);
     ASSERT_FALSE(asks.empty());
     EXPECT_EQ(asks.back(), (CompatibilityAsk{0x0009, 0, 1}));
