@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kReadRawWords = 7;  // -readraw -p <addr> -s <slot> -f <name>
 constexpr uint32_t kLastSlot = 7;
-constexpr uint32_t kMaxDecimalDigits = 20;
+// A decimal address has at most 16 digits, as a hexadecimal one; so it
+// never passes 64 bits.
+constexpr uint32_t kMaxDecimalDigits = 16;
 
 int Usage() {
   ConsolePrint("Usage :\n  %s  <-c controller #>  -readraw  <-p pageAddr(hex)>  <-s slotNum #>  <-f fileName>\n",
@@ -26,9 +28,7 @@ bool ParseDecimal64(const char* text, uint64_t* value) {
   uint64_t v = 0;
   for (size_t i = 0; i < n; ++i) {
     if (!IsDigitChar(static_cast<unsigned char>(text[i]))) return false;
-    uint64_t digit = static_cast<uint64_t>(text[i] - '0');
-    if (v > (UINT64_MAX - digit) / 10) return false;
-    v = v * 10 + digit;
+    v = v * 10 + static_cast<uint64_t>(text[i] - '0');
   }
   *value = v;
   return true;

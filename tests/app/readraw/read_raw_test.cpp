@@ -41,7 +41,8 @@ TEST(PageAddressTest, DecimalOrHexadecimal) {
       {"0x3FFFFFFF", true, 0x3FFFFFFF, 0},
       {"0x100000000", true, 0, 1},
       {"1073741823", true, 0x3FFFFFFF, 0},
-      {"18446744073709551615", true, 0xFFFFFFFF, 0xFFFFFFFF},
+      {"9999999999999999", true, 0x6FC0FFFF, 0x002386F2},
+      {"18446744073709551615", false, 0, 0},  // 20 digits: more than an address has
       {"18446744073709551616", false, 0, 0},
       {"0x", true, 0, 0},
       {"", false, 0, 0},
@@ -161,6 +162,57 @@ TEST_F(ReadRawTest, Words) {
       EXPECT_STREQ(request->fileName, "page.bin");
     } else {
       EXPECT_NE(output.find(kUsage), std::string::npos) << output;
+    }
+  }
+}
+
+// An address has at most 16 digits, decimal as hexadecimal; the count
+// of digits decides, not the value. A refused address stops the command on
+// the command line with the usage text and at the prompt with the
+// incorrect-entry message, and nothing else is printed.
+TEST_F(ReadRawTest, AddressesOfAtMostSixteenDigits) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    uint32_t low;
+    uint32_t high;
+    std::string parserLine;  // what the number's parser prints of its own
+  };
+  const Case cases[] = {
+      {"9999999999999999", true, 0x6FC0FFFF, 0x002386F2, ""},
+      {"0000000000000001", true, 1, 0, ""},
+      {"10000000000000000", false, 0, 0, ""},
+      {"00000000000000001", false, 0, 0, ""},
+      {"18446744073709551615", false, 0, 0, ""},
+      {"0xFFFFFFFFFFFFFFFF", true, 0xFFFFFFFF, 0xFFFFFFFF, ""},
+      {"0x0FFFFFFFFFFFFFFFF", false, 0, 0, "\tERROR: String 0x0FFFFFFFFFFFFFFFF is not a valid number\n"},
+  };
+  const std::string prompt = "\nEnter Physical Page Address: ";
+  const std::string incorrect = "\nUlvane Corvexium Management Utility: Incorrect number of command line parameters.\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> words = {"-readraw", "-p", c.text, "-s", "4", "-f", "page.bin"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    CommandContext fromWords;
+    EXPECT_EQ(ReadRawCommandParse(static_cast<int>(argv.size()), argv.data(), &fromWords), c.accepted ? 0 : 1);
+    EXPECT_EQ(card_->TakeOutput(), c.accepted ? "" : c.parserLine + kUsage);
+
+    card_->SetInput(std::string(c.text) + "\n4\npage.bin\n");
+    CommandContext asked;
+    EXPECT_EQ(ReadRawCommandParse(0, nullptr, &asked), c.accepted ? 0 : 1);
+    std::string output = card_->TakeOutput();
+    if (!c.accepted) {
+      EXPECT_EQ(output, prompt + c.parserLine + incorrect);
+      continue;
+    }
+    EXPECT_EQ(output, prompt + "\nEnter SSD Slot Number: \nEnter Save FileName: ");
+    for (CommandContext* context : {&fromWords, &asked}) {
+      auto* request = context->params.As<ReadRawRequest>();
+      ASSERT_NE(request, nullptr);
+      EXPECT_EQ(request->addressLow, c.low);
+      EXPECT_EQ(request->addressHigh, c.high);
+      EXPECT_EQ(request->slot, kSlot);
     }
   }
 }
