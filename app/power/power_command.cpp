@@ -101,8 +101,9 @@ bool AskNewValue(const PageCopy& page, PowerOptions* options) {
 }
 
 // True when the card's modules take the command; false after the message
-// that ends it, with *result the command's result.
-bool ModulesTakePower(uint32_t vx, int* result) {
+// that ends it, with *result the command's result. `setting` says whether
+// a new value was asked for on the command line.
+bool ModulesTakePower(uint32_t vx, bool setting, int* result) {
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssd = kNoModuleHandle;
     if (LibZKGetSSDHandle(vx, slot, &ssd) != 0 || ssd == kNoModuleHandle) continue;
@@ -118,10 +119,11 @@ bool ModulesTakePower(uint32_t vx, int* result) {
     }
   }
   if (HasModkModule(vx)) {
-    // The module's firmware refuses the setting: the command did not do
-    // what it was asked, so it fails.
+    // Showing the values is simply not offered for such a card and ends
+    // well; a new value asked for on the command line is not written, so
+    // that request fails.
     ConsolePrint("\n%s: This option is not supported for Corvexium Component.\n", kUtilityTitle);
-    *result = 1;
+    *result = setting ? 1 : 0;
     return false;
   }
   return true;
@@ -132,7 +134,7 @@ int RunPower(PowerOptions* options) {
   if (!ReadAdapterInfo(&info)) return 1;
   uint32_t vx = info.adapterHandle;
   int result = 0;
-  if (!ModulesTakePower(vx, &result)) return result;
+  if (!ModulesTakePower(vx, options->set != 0, &result)) return result;
 
   PageCopy page;
   if (!ReadPowerPage(vx, &page)) {
