@@ -59,7 +59,7 @@ struct DlcModule {
   uint32_t maxLba = 0;       // the sectors this run gives it
   uint32_t originalMax = 0;  // the sectors it reported before
   DlcFieldValues saved{};
-  std::vector<uint8_t> settings = std::vector<uint8_t>(fs::kReadSize);
+  std::vector<uint8_t> settings = std::vector<uint8_t>(fs::kReadSize);  // the record before the change
   bool imageTouched = false;
   bool settingsTouched = false;
   bool maxTouched = false;
@@ -193,12 +193,16 @@ uint32_t ConvertModule(uint32_t vx, uint8_t enable, DlcModule* m) {
   }
   SsdConfigImage image;
   if (UnlockAndRead(vx, m->ssd, &image) != 0) return 1;
+  // The format settings record is kept for a restore before the image is
+  // written: the image's Max LBA value becomes the size the module reports,
+  // and the record read after that write already holds the new size.
+  if (ReadFormatSettings(vx, m->ssd, m->settings.data()) != 0) return 1;
   uint32_t errorCode = 0;
   m->imageTouched = true;
   if (ModifyDlcSetting(vx, m->ssd, &image, enable, &m->saved, &errorCode, m->maxLba) != 0) return 1;
-  bool settingsRead = false;
-  uint32_t changed = ChangeSectorSize(vx, m->ssd, m->maxLba, m->settings.data(), &settingsRead);
-  m->settingsTouched = settingsRead;
+  bool settingsWritten = false;
+  uint32_t changed = ChangeSectorSize(vx, m->ssd, m->maxLba, &settingsWritten);
+  m->settingsTouched = settingsWritten;
   if (changed != 0) return 1;
 
   ConsolePrint("\n\tFormat component at \"Cage=%u Location=%s\".", SlotToCage(Slot16(m->slot)),

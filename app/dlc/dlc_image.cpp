@@ -121,9 +121,14 @@ uint32_t RestoreDLCSetting(uint32_t vxHandle, uint32_t ssdHandle, SsdConfigImage
   return 0;
 }
 
-uint32_t ChangeSectorSize(uint32_t vxHandle, uint32_t ssdHandle, uint32_t maxLba, uint8_t* original,
-                          bool* originalRead) {
-  if (originalRead != nullptr) *originalRead = false;
+uint32_t ReadFormatSettings(uint32_t vxHandle, uint32_t ssdHandle, uint8_t* record) {
+  uint32_t result = SSDChangeSectorSize(vxHandle, ssdHandle, kSsdTransferRead, record, fs::kReadSize, 0);
+  if (result != 0) ConsolePrint("\nERROR : Error in SSD read configuration.\n");
+  return result;
+}
+
+uint32_t ChangeSectorSize(uint32_t vxHandle, uint32_t ssdHandle, uint32_t maxLba, bool* writeSent) {
+  if (writeSent != nullptr) *writeSent = false;
   AppBuffer settingsBuffer(fs::kReadSize);
   uint8_t* settings = settingsBuffer.get();
   if (settings == nullptr) {
@@ -135,15 +140,8 @@ uint32_t ChangeSectorSize(uint32_t vxHandle, uint32_t ssdHandle, uint32_t maxLba
     ConsolePrint("\nERROR : Error in LibZKSSDUnlock.\n");
     return result;
   }
-  result = SSDChangeSectorSize(vxHandle, ssdHandle, kSsdTransferRead, settings, fs::kReadSize, 0);
-  if (result != 0) {
-    ConsolePrint("\nERROR : Error in SSD read configuration.\n");
-    return result;
-  }
-  if (original != nullptr) {
-    MemCopy(original, settings, fs::kReadSize);
-    if (originalRead != nullptr) *originalRead = true;
-  }
+  result = ReadFormatSettings(vxHandle, ssdHandle, settings);
+  if (result != 0) return result;
   PutLe16(settings, fs::kSectorSize, f::kSectorSizeValue);
   PutLe16(settings, fs::kCleared16a, 0);
   PutLe16(settings, fs::kCleared16b, 0);
@@ -152,6 +150,7 @@ uint32_t ChangeSectorSize(uint32_t vxHandle, uint32_t ssdHandle, uint32_t maxLba
   Put8(settings, fs::kByte27, 1);
   MemSet(settings + fs::kClearedTail, 0, fs::kClearedTailSize);
   PutLe32(settings, fs::kMaxLbaValue, maxLba);
+  if (writeSent != nullptr) *writeSent = true;
   result = SSDChangeSectorSize(vxHandle, ssdHandle, kSsdTransferWrite, settings, fs::kWriteSize, maxLba);
   if (result != 0) ConsolePrint("\nERROR : Error in executing change sector size. \n");
   return result;

@@ -42,14 +42,16 @@ uint32_t ModifyDlcSetting(uint32_t vxHandle, uint32_t ssdHandle, SsdConfigImage*
 uint32_t RestoreDLCSetting(uint32_t vxHandle, uint32_t ssdHandle, SsdConfigImage* image,
                            const DlcFieldValues& saved);
 
+// Reads the module's format settings record (2048 bytes) as it stands,
+// the module being unlocked already. 0, or non-zero after the message.
+uint32_t ReadFormatSettings(uint32_t vxHandle, uint32_t ssdHandle, uint8_t* record);
+
 // The format settings for 512-byte sectors and the Max LBA value: read
 // (2048 bytes), set, write (1536 bytes with the value). The module must be
-// unlocked again first, which this does. When `original` is given it gets
-// the record as read (2048 bytes) and *originalRead says whether it was,
-// so that RestoreFormatSettings can put it back. 0, or non-zero after the
-// message.
-uint32_t ChangeSectorSize(uint32_t vxHandle, uint32_t ssdHandle, uint32_t maxLba, uint8_t* original = nullptr,
-                          bool* originalRead = nullptr);
+// unlocked again first, which this does. *writeSent, when given, says
+// whether the write went out (it may have changed the record even when it
+// failed). 0, or non-zero after the message.
+uint32_t ChangeSectorSize(uint32_t vxHandle, uint32_t ssdHandle, uint32_t maxLba, bool* writeSent = nullptr);
 
 // Writes a format settings record read before back as it was (its first
 // 1536 bytes with its own Max LBA value). 0, or non-zero after the message.
