@@ -1,7 +1,8 @@
 """What a card file says about the card's volume and modules, for the
 checkers of the fault sweeps: which slots the volumes hold, each module's
 media erase mode and DLC state (from its configuration image, or a new
-module's when the file holds none), and manufacturing page 10's DLC bits.
+module's when the file holds none), its sizes and the fields a DLC change
+rewrites, and manufacturing page 10's DLC bits.
 Offsets are those of the module configuration image and of page 10."""
 from fault_sweep import module_keys, page_bytes, sections
 
@@ -13,6 +14,12 @@ PAGE10_FLAGS = 24        # manufacturing page 10: u32 board flags
 FLAG_DLC_ENABLED = 0x40
 MAIN_ID, SUB_ID = 1544, 1548   # configuration image: u32 main and sub customer IDs
 NEW_MODULE_IDS = (148, 2)      # those of a module whose image the host never wrote
+# Configuration image: the DLC control word, sector size, the two Max LBA
+# flags and the Max LBA value (1710-1719), and the two DLC state bytes.
+DLC_FIELDS = ((1710, 10), (2624, 2))
+FORMAT_SETTINGS_BYTES = 2048
+FORMAT_SECTOR_SIZE = 4   # format settings: u16 block length
+FORMAT_MAX_LBA = 62      # format settings: u32 native sectors
 IDS_NOT_RESTORED = ("Failed to restore original main and sub customer ID.",
                     "Failed to restore Main and Sub Customer Id.")
 
@@ -96,3 +103,37 @@ def dlc_consistent(card):
     if states and bit != states.pop():
         return f"manufacturing page 10 says DLC {'enabled' if bit else 'disabled'}, the modules do not"
     return ""
+
+
+def new_module_record(keys):
+    """The format settings record of a module the host never wrote: its
+    block length and native sectors, the rest zero."""
+    record = bytearray(FORMAT_SETTINGS_BYTES)
+    record[FORMAT_SECTOR_SIZE:FORMAT_SECTOR_SIZE + 2] = int(keys.get("block-length", "512"), 0).to_bytes(2, "little")
+    sectors = min(int(keys.get("native-sectors", "0"), 0), 0xFFFFFFFF)
+    record[FORMAT_MAX_LBA:FORMAT_MAX_LBA + 4] = sectors.to_bytes(4, "little")
+    return bytes(record)
+
+
+def new_module_fields(keys):
+    """The DLC and Max LBA fields of a module whose image the host never
+    wrote: control word 1, its block length, flags 0 and 1, its native
+    sectors; DLC states 0."""
+    sectors = min(int(keys.get("native-sectors", "0"), 0), 0xFFFFFFFF)
+    control = (1).to_bytes(2, "little") + int(keys.get("block-length", "512"), 0).to_bytes(2, "little") \
+        + bytes([0, 1]) + sectors.to_bytes(4, "little")
+    return (control, bytes(2))
+
+
+def dlc_layouts(card):
+    """{slot: (native sectors, current maximum, the image's DLC and Max LBA
+    fields, the format settings record)}: what a DLC
+    change rewrites on a module, and must put back when it fails."""
+    out = {}
+    for slot, module in modules(card).items():
+        keys = module_keys(card, slot)
+        image = module["image"]
+        fields = tuple(image[at:at + n] for at, n in DLC_FIELDS) if image else new_module_fields(keys)
+        record = bytes.fromhex(keys["format-settings"]) if keys.get("format-settings") else new_module_record(keys)
+        out[slot] = (keys.get("native-sectors"), keys.get("max-sectors"), fields, record)
+    return out

@@ -8,7 +8,10 @@ which one request failed, one of these holds:
     10's DLC bit says what the modules say; and every module has the same
     DLC state as before, or the output says that the DLC state was set on
     every module (a later step failed) or which were left changed.
-The success line of the dispatcher never stands beside a failure."""
+The success line of the dispatcher never stands beside a failure.
+The -dlc sweeps check more (dlc_check): a failed run whose output names no
+module left changed and does not say the DLC state was set leaves every
+module with the sizes, image fields and format settings record it had."""
 import re
 
 import card_checks
@@ -57,4 +60,18 @@ def check(run):
     consistent = card_checks.dlc_consistent(after)
     if consistent:
         problems.append(consistent)
+    return problems
+
+
+def dlc_check(run):
+    problems = check(run)
+    if NO_CARD in run.stdout or run.exit == 0 or DLC_LEFT in run.stdout or DLC_SET in run.stdout:
+        return problems
+    before, after = card_checks.dlc_layouts(run.card_before), card_checks.dlc_layouts(run.card)
+    for slot in sorted(before):
+        if after.get(slot) != before[slot]:
+            was, now = before[slot], after.get(slot)
+            what = [name for name, a, b in zip(("native sectors", "maximum", "image fields", "format settings"),
+                                               was, now or (None,) * 4) if a != b]
+            problems.append(f"slot {slot}: {', '.join(what)} not as before, and the output does not say so")
     return problems
