@@ -7,7 +7,8 @@
 // addresses of manufacturing page 5 as NVRAM holds them (a new base address
 // written there takes effect); the modules were dropped from the bus and
 // found again, so each one's session (unlock level, challenge, SCT data
-// phase, the command before) starts anew.
+// phase, the command before) starts anew. Volume members found on the bus
+// again come back online; those still off it are missing at once.
 // It runs the firmware its flash holds (a download takes effect here).
 #include "emu/host/emulator.h"
 #include "emu/controller/handlers.h"
@@ -24,6 +25,9 @@ int HardReset(AdapterModel& adapter, AdapterRuntime& runtime, uint8_t*) {
   // takes effect now.
   if (ConfigPage* board = adapter.FindPage(kPageManufacturing, 10, 0, 0)) board->current = board->nvram;
   if (ConfigPage* addresses = adapter.FindPage(kPageManufacturing, 5, 0, 0)) addresses->current = addresses->nvram;
+  // The controller finds its members again as it starts: one back on the
+  // bus is a member again, one still off it is missing.
+  RediscoverMembers(&adapter, &runtime.busWatch);
   // A reset ends any download in progress: pieces sent before it are lost.
   runtime.downloads.clear();
   for (auto& [slot, module] : runtime.modules) ResetModuleSession(module);

@@ -70,6 +70,9 @@ int Emulator::Ioctl(int descriptor, uint32_t request, void* block) {
   AdapterModel* adapter = node == nullptr ? nullptr : node->FindAdapter(call.ioc);
   if (adapter == nullptr) return fail(ENODEV);
   AdapterRuntime& state = runtime(call.node, call.ioc);
+  // The controller has been watching its bus since the last request: a
+  // member gone long enough is reported missing before this one is answered.
+  WatchMembers(adapter, &state.busWatch, waitedMicroseconds_ + busyMicroseconds_);
 
   int result = 0;
   switch (request) {

@@ -28,6 +28,7 @@
 #include "emu/controller/command_handler.h"
 #include "emu/host/host_model.h"
 #include "emu/modules/module_runtime.h"
+#include "emu/raid/device_rules.h"
 #include "emu/pages/page_provider.h"
 #include "os/port.h"
 #include "os/posix_port.h"
@@ -112,6 +113,7 @@ struct AdapterRuntime {
   std::vector<IoUnitControlRecord> ioUnitControls;
   std::vector<TaskManagementRecord> taskManagements;
   std::map<uint8_t, ModuleRuntime> modules;     // by slot
+  BusWatch busWatch;                            // the members the controller sees leave the bus
 };
 
 // A file write to a virtual path, in order (sysfs and /proc writes are commands).

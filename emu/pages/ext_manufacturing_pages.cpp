@@ -2,14 +2,16 @@
 // 0x1A), generated on request: page 221 the modules' trim counts, page 222
 // the board's power sensors, page 223 (when the card has it) the versions
 // in flash and each slot's module configuration identifier. A slot
-// without a module, or with one whose identifier the packed form cannot
-// carry, is 0 in page 223 (emu/modules/config_identifier.h).
+// without a module on the bus (none, missing, or its phy disabled: the
+// controller cannot ask it), or with one whose identifier the packed form
+// cannot carry, is 0 in page 223 (emu/modules/config_identifier.h).
 #include "emu/modules/config_identifier.h"
 #include "emu/flash/flash_versions.h"
 #include "emu/pages/generated_pages.h"
 #include "emu/host/le_bytes.h"
 #include "emu/pages/page_builder.h"
 #include "emu/pages/page_layouts.h"
+#include "emu/raid/device_rules.h"
 
 namespace emu {
 namespace {
@@ -41,7 +43,7 @@ std::vector<uint8_t> VersionPage(const AdapterModel& a) {
   le::Put32(&page, p::kUefiVersion, v.uefi);
   le::Put32(&page, p::kPackageVersion, v.package);
   for (const ModuleModel& m : a.modules) {
-    if (m.slot < kSlotCount && m.state != ModuleState::kMissing) {
+    if (m.slot < kSlotCount && ModuleAttached(a, m)) {
       le::Put32(&page, p::kIdentifiers + 4u * m.slot, PackConfigIdentifier(m));
     }
   }

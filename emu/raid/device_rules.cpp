@@ -220,6 +220,75 @@ void RecomputeVolumeState(const RaidModel& raid, VolumeModel* volume) {
   }
 }
 
+namespace {
+
+// A member's module is on the bus; a disk whose slot holds no module is not.
+bool MemberOnBus(const AdapterModel& adapter, const PhysDiskModel& disk) {
+  const ModuleModel* module = adapter.FindModule(disk.slot);
+  return module != nullptr && ModuleAttached(adapter, *module);
+}
+
+void ReportMissing(AdapterModel* adapter, uint8_t number) {
+  PhysDiskModel* disk = adapter->raid.FindDisk(number);
+  const VolumeModel* owner = adapter->raid.VolumeOfDisk(number);
+  if (disk == nullptr || owner == nullptr) return;
+  disk->state = kDiskOffline;
+  disk->offlineReason = kOfflineMissing;
+  RecomputeVolumeState(adapter->raid, adapter->raid.FindVolume(owner->devHandle));
+}
+
+}  // namespace
+
+std::vector<uint8_t> MembersOffBus(const AdapterModel& adapter) {
+  std::vector<uint8_t> numbers;
+  for (const VolumeModel& volume : adapter.raid.volumes) {
+    for (const VolumeMember& member : volume.members) {
+      const PhysDiskModel* disk = adapter.raid.FindDisk(member.disk);
+      if (disk != nullptr && disk->state != kDiskOffline && !MemberOnBus(adapter, *disk)) {
+        numbers.push_back(disk->number);
+      }
+    }
+  }
+  return numbers;
+}
+
+bool WatchMembers(AdapterModel* adapter, BusWatch* watch, uint64_t nowMicroseconds) {
+  std::vector<uint8_t> off = MembersOffBus(*adapter);
+  // A member back on the bus (or no longer counted in) before the delay ran out is forgotten.
+  std::erase_if(watch->offBusSince, [&](const auto& entry) {
+    return std::find(off.begin(), off.end(), entry.first) == off.end();
+  });
+  bool reported = false;
+  for (uint8_t number : off) {
+    uint64_t since = watch->started ? watch->offBusSince.emplace(number, nowMicroseconds).first->second : 0;
+    if (watch->started && nowMicroseconds - since < kMemberMissingDelayMicroseconds) continue;
+    ReportMissing(adapter, number);
+    watch->offBusSince.erase(number);
+    reported = true;
+  }
+  watch->started = true;
+  return reported;
+}
+
+void RediscoverMembers(AdapterModel* adapter, BusWatch* watch) {
+  for (VolumeModel& volume : adapter->raid.volumes) {
+    bool changed = false;
+    for (const VolumeMember& member : volume.members) {
+      PhysDiskModel* disk = adapter->raid.FindDisk(member.disk);
+      if (disk == nullptr || disk->state != kDiskOffline || disk->offlineReason != kOfflineMissing ||
+          !MemberOnBus(*adapter, *disk)) {
+        continue;
+      }
+      disk->state = kDiskOptimal;
+      disk->offlineReason = 0;
+      changed = true;
+    }
+    if (changed) RecomputeVolumeState(adapter->raid, &volume);
+  }
+  *watch = BusWatch{};
+  WatchMembers(adapter, watch, 0);  // not started: whoever is still off the bus is reported now
+}
+
 DeviceRef FindDevice(AdapterModel& adapter, uint16_t devHandle) {
   DeviceRef ref;
   if (ModuleModel* module = adapter.FindModuleByHandle(devHandle)) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "emu/host/host_model.h"
@@ -75,6 +76,31 @@ uint16_t FreeVolumeHandle(const AdapterModel& adapter, const RaidModel& raid);
 // After a member changes state: optimal when every member is, else failed
 // for RAID0 (it has no redundancy) and degraded for the other types.
 void RecomputeVolumeState(const RaidModel& raid, VolumeModel* volume);
+
+// The controller watching its bus for the volume members. A member whose
+// module leaves the bus (missing, or its phy disabled) and stays off it for
+// kMemberMissingDelayMicroseconds is reported missing: its disk goes
+// offline with reason missing, and its volume fails (RAID0) or degrades. A
+// phy switched off and straight back on is a blip the controller rides
+// out. A member already off the bus when the watch starts (the card was so
+// before the program ran) is reported at once. Disks already offline keep
+// their state and reason; hot spares are not watched.
+inline constexpr uint64_t kMemberMissingDelayMicroseconds = 1000000;
+struct BusWatch {
+  bool started = false;
+  std::map<uint8_t, uint64_t> offBusSince;  // by disk number: the virtual time it was first seen off the bus
+};
+// The numbers of the member disks whose modules are off the bus while the
+// disks still count them in (not offline).
+std::vector<uint8_t> MembersOffBus(const AdapterModel& adapter);
+// One look at the bus at virtual time `now`; true when a member was reported missing.
+bool WatchMembers(AdapterModel* adapter, BusWatch* watch, uint64_t nowMicroseconds);
+// The controller starting again (a hard reset): every member whose disk is
+// offline only because it was missing and whose module is on the bus again
+// is optimal again, members still off the bus are reported missing at
+// once, and the volumes of the members that changed follow. The watch
+// starts anew.
+void RediscoverMembers(AdapterModel* adapter, BusWatch* watch);
 
 // What a DevHandle names.
 enum class DeviceKind { kNone, kModule, kRaidDisk, kVolume };

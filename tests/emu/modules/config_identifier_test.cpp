@@ -84,9 +84,15 @@ TEST_F(IdentifierSources, Page223AndTheDiagnosticBlockAgreeForEveryModule) {
       EXPECT_EQ(fromDiag.code, Code("2510"));
     }
   }
-  // The controller records no identifier for a missing module.
+  // The controller records no identifier for a module off the bus:
+  // missing, or its phy disabled.
   card().Module(5)->state = emu::ModuleState::kMissing;
   EXPECT_EQ(Get32(Page(15, 223, 0x1A), 24 + 4 * 5), 0u);
+  ASSERT_NE(Get32(Page(15, 223, 0x1A), 24 + 4 * 7), 0u);
+  std::vector<uint8_t> p1 = Page(15, 1, 0x10);
+  p1.at(22 + 12 * 7) |= 0x08;
+  ASSERT_EQ(WritePage(card(), fd_, 15, 1, p1, 2, 0x10), 0);
+  EXPECT_EQ(Get32(Page(15, 223, 0x1A), 24 + 4 * 7), 0u);
 }
 
 }  // namespace
