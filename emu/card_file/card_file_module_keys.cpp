@@ -251,6 +251,28 @@ Key RawBlock() {
              true};
 }
 
+// "BLOCKS LENGTH": the block descriptor a MODE SELECT set and the next
+// FORMAT UNIT applies; written only while one is pending.
+Key ModeBlocks() {
+  return Key{"mode-blocks",
+             [](const M& m) {
+               if (m.modeBlocks == 0) return std::string();
+               return std::to_string(m.modeBlocks) + " " + std::to_string(m.modeBlockLength);
+             },
+             [](M& m, const std::string& value, std::string* problem) {
+               std::vector<std::string> w = Words(value);
+               uint64_t blocks, length;
+               if (w.size() != 2 || !text::ParseUnsigned(w[0], 0xFFFFFFFFull, &blocks) || blocks == 0 ||
+                   !text::ParseUnsigned(w[1], 4096, &length) || (length != 512 && length != 4096)) {
+                 return *problem = "mode-blocks takes the number of blocks (1 or more) and the block length (512 or 4096)",
+                        false;
+               }
+               m.modeBlocks = blocks;
+               m.modeBlockLength = static_cast<uint32_t>(length);
+               return true;
+             }};
+}
+
 }  // namespace
 
 void AddModuleCommandKeys(std::vector<Key>* keys) {
@@ -280,6 +302,7 @@ void AddModuleCommandKeys(std::vector<Key>* keys) {
   keys->push_back(PanicSlot());
   keys->push_back(Count("panic-read-fails", &M::panicReadFails));
   keys->push_back(RawBlock());
+  keys->push_back(ModeBlocks());
 }
 
 }  // namespace emu::card_file

@@ -60,6 +60,14 @@ struct ScsiFormatRecord {
   std::vector<uint8_t> parameterList;  // with FMTDATA: the header and what followed it
 };
 
+// One SCSI command a module received (through SCSI IO or the RAID
+// passthrough), as it came, with the status it answered.
+struct ScsiCommandRecord {
+  std::vector<uint8_t> cdb;
+  std::vector<uint8_t> dataOut;  // what the controller moved to the module
+  uint8_t status = 0;            // SCSI status answered
+};
+
 // The SCT data phase a command sector announced, due through log 0xE1.
 struct SctDataPhase {
   enum class Kind { kNone, kRead, kWrite } kind = Kind::kNone;
@@ -83,6 +91,7 @@ struct ModuleRuntime {
   std::vector<EraseRecord> erases;
   std::vector<MicrocodeDownload> downloads;
   std::vector<ScsiFormatRecord> formats;
+  std::vector<ScsiCommandRecord> scsiCommands;
   uint32_t smartReads = 0;          // SMART READ DATA answered, forced ones included
   uint32_t forcedSmartReads = 0;    // with device bit 7 (read from flash)
   uint32_t statusReads = 0;         // SCT status reads (log 0xE0)

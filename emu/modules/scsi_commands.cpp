@@ -229,7 +229,11 @@ constexpr Command kCommands[] = {
     {scsi::kLogSense, true, LogSense},
     {scsi::kWriteBuffer, true, WriteBuffer},
     {scsi::kFormatUnit, true, FormatUnit},
+    {scsi::kModeSense10, true, ModeSense10},
+    {scsi::kModeSelect10, true, ModeSelect10},
 };
+
+ScsiOutcome Run(ScsiTarget& target, const std::vector<uint8_t>& cdb, const std::vector<uint8_t>& dataOut);
 
 }  // namespace
 
@@ -253,6 +257,16 @@ std::vector<uint8_t> BuildSense(const SenseCode& code, bool descriptorFormat) {
 
 ScsiOutcome ExecuteScsi(ScsiTarget& target, const std::vector<uint8_t>& cdb,
                         const std::vector<uint8_t>& dataOut) {
+  ScsiOutcome outcome = Run(target, cdb, dataOut);
+  if (target.module != nullptr && target.runtime != nullptr) {
+    target.runtime->scsiCommands.push_back(ScsiCommandRecord{cdb, dataOut, outcome.status});
+  }
+  return outcome;
+}
+
+namespace {
+
+ScsiOutcome Run(ScsiTarget& target, const std::vector<uint8_t>& cdb, const std::vector<uint8_t>& dataOut) {
   TargetSense& sense = target.sense();
   const bool armedForThis =
       sense.checkConditionOpcode < 0 || (!cdb.empty() && cdb[0] == sense.checkConditionOpcode);
@@ -283,4 +297,5 @@ ScsiOutcome ExecuteScsi(ScsiTarget& target, const std::vector<uint8_t>& cdb,
   return command->run(target, cdb, dataOut);
 }
 
+}  // namespace
 }  // namespace emu

@@ -15,6 +15,8 @@ enum Opcode : uint8_t {
   kReadCapacity10 = 0x25,
   kWriteBuffer = 0x3B,
   kLogSense = 0x4D,
+  kModeSelect10 = 0x55,
+  kModeSense10 = 0x5A,
   kServiceActionIn16 = 0x9E,
 };
 inline constexpr uint8_t kReadCapacity16Action = 0x10;  // service action, CDB byte 1 low 5 bits
@@ -107,5 +109,38 @@ inline constexpr uint32_t kLongHeaderBytes = 8;
 inline constexpr uint32_t kShortDefectLength = 2;  // u16
 inline constexpr uint32_t kLongDefectLength = 4;   // u32
 }  // namespace format_unit
+
+// MODE SENSE (10) and MODE SELECT (10). CDB byte 1: DBD 0x08 (SENSE: no
+// block descriptor), PF 0x10 and SP 0x01 (SELECT: page format, save);
+// byte 2 page control (bits 6-7) and page code (SENSE); byte 3 subpage;
+// bytes 7-8 the allocation or parameter list length. The data: an 8-byte
+// header (mode data length u16 at 0, reserved in a SELECT; LONGLBA bit 0 of
+// byte 4; block descriptor length u16 at 6), a short block descriptor
+// (number of blocks u32 at 0, block length 24 bits at 5), then the pages
+// (PS bit 7 and page code in byte 0, the length of what follows in byte 1).
+namespace mode {
+inline constexpr uint32_t kCdbFlags = 1;
+inline constexpr uint8_t kDisableBlockDescriptors = 0x08;
+inline constexpr uint8_t kPageFormat = 0x10;
+inline constexpr uint32_t kPageControl = 2;
+inline constexpr uint8_t kPageCodeMask = 0x3F;
+inline constexpr uint32_t kPageControlShift = 6;
+inline constexpr uint8_t kChangeableValues = 1;
+inline constexpr uint32_t kSubpage = 3;
+inline constexpr uint32_t kLength = 7;             // u16
+inline constexpr uint32_t kHeaderBytes = 8;
+inline constexpr uint32_t kDataLength = 0;         // u16
+inline constexpr uint32_t kLongLba = 4;            // bit 0
+inline constexpr uint32_t kDescriptorLength = 6;   // u16
+inline constexpr uint32_t kDescriptorBytes = 8;
+inline constexpr uint32_t kBlocks = 0;             // u32, in the descriptor
+inline constexpr uint32_t kBlockLength = 5;        // 24 bits, in the descriptor
+inline constexpr uint8_t kPageSaveable = 0x80;     // PS: reported by SENSE, must be 0 in SELECT
+inline constexpr uint8_t kErrorRecoveryPage = 0x01;
+inline constexpr uint8_t kErrorRecoveryLength = 0x0A;
+inline constexpr uint8_t kAllPages = 0x3F;
+inline constexpr uint8_t kRecoveryFlags = 0xC0;    // AWRE, ARRE
+inline constexpr uint8_t kReadRetries = 8;
+}  // namespace mode
 
 }  // namespace emu::scsi

@@ -45,6 +45,11 @@ ScsiOutcome WriteBuffer(ScsiTarget& target, const std::vector<uint8_t>& cdb,
                         const std::vector<uint8_t>& dataOut);
 ScsiOutcome FormatUnit(ScsiTarget& target, const std::vector<uint8_t>& cdb,
                        const std::vector<uint8_t>& dataOut);
+// The mode pages of a module that speaks SAS (emu/modules/scsi_mode_pages.cpp).
+ScsiOutcome ModeSense10(ScsiTarget& target, const std::vector<uint8_t>& cdb,
+                        const std::vector<uint8_t>& dataOut);
+ScsiOutcome ModeSelect10(ScsiTarget& target, const std::vector<uint8_t>& cdb,
+                         const std::vector<uint8_t>& dataOut);
 
 // Sense data in fixed (0x70, 18 bytes) or descriptor (0x72, 8 bytes) format.
 std::vector<uint8_t> BuildSense(const SenseCode& code, bool descriptorFormat);

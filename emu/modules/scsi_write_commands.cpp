@@ -3,7 +3,8 @@
 // save: buffer ID 0, offset 0, the whole image in one command) and keeps
 // the image as DOWNLOAD MICROCODE would, revision tag included; FORMAT
 // UNIT is taken and recorded, with its parameter list when FMTDATA says one
-// follows. A SATA module is behind the controller's SCSI/ATA translation,
+// follows; it formats the medium (the user data goes) and applies the block
+// descriptor a MODE SELECT set. A SATA module is behind the controller's SCSI/ATA translation,
 // which turns WRITE BUFFER mode 0x05 into one DOWNLOAD MICROCODE (subcommand
 // 0x07, the length a whole number of sectors) and answers an aborted one
 // with ABORTED COMMAND, and takes FORMAT UNIT without touching the medium.
@@ -102,6 +103,18 @@ ScsiOutcome FormatUnit(ScsiTarget& t, const Bytes& cdb, const Bytes& dataOut) {
   }
   uint32_t taken = static_cast<uint32_t>(record.parameterList.size());
   t.runtime->formats.push_back(std::move(record));
+  if (ModuleIsSas(*t.module)) {
+    // The medium is formatted: the user data goes, and a block descriptor
+    // a MODE SELECT set becomes the module's size.
+    ModuleModel& module = *t.module;
+    if (module.modeBlocks != 0) {
+      module.maxSectors = module.modeBlocks;
+      module.blockLength = module.modeBlockLength;
+      module.modeBlocks = 0;
+      module.modeBlockLength = 0;
+    }
+    module.dataErased = true;
+  }
   return Good(taken);
 }
 

@@ -169,6 +169,11 @@ struct ModuleModel {
   PanicSlots panicSlots = kDefaultPanicSlots;  // an erase clears a slot
   int panicReadFails = 0;                  // dump reads (0xC601 extract) still aborted (-1: all)
   std::vector<RawBlockModel> rawBlocks;    // blocks set apart from the built-in table
+  // A module that speaks SAS: the block descriptor a MODE SELECT (10) set,
+  // which the next FORMAT UNIT makes the module's size (0 blocks: none
+  // pending). MODE SENSE reports it from the select on.
+  uint64_t modeBlocks = 0;
+  uint32_t modeBlockLength = 0;
   bool operator==(const ModuleModel&) const = default;
 };
 

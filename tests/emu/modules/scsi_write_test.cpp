@@ -154,4 +154,125 @@ TEST_F(ScsiWrites, FormatUnitIsTakenAndRecorded) {
   EXPECT_EQ(Answer(Write(0x0040, {0x04, 0, 0, 0, 0, 0}, {}, 0x00)), (std::vector<int>{0x0043, 0, 0}));
 }
 
+// MODE SENSE (10) of page 1 with room for 252 bytes; MODE SELECT (10) with
+// page format and save, the parameter list length in bytes 7-8.
+std::vector<uint8_t> ModeSenseCdb(uint8_t flags = 0, uint8_t page = 0x01) { return {0x5A, flags, page, 0, 0, 0, 0, 0, 252, 0}; }
+std::vector<uint8_t> ModeSelectCdb(uint32_t length, uint8_t flags = 0x11) {
+  return {0x55, flags, 0, 0, 0, 0, 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0};
+}
+uint32_t Be32(const std::vector<uint8_t>& v, size_t at) {
+  return (uint32_t{v.at(at)} << 24) | (uint32_t{v.at(at + 1)} << 16) | (uint32_t{v.at(at + 2)} << 8) | v.at(at + 3);
+}
+void PutBe32(std::vector<uint8_t>* v, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) (*v)[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// The mode data a host sends back: what MODE SENSE gave, the header's
+// first four bytes zero (the mode data length is reserved in a SELECT),
+// PS clear, and the number of blocks it asks for.
+std::vector<uint8_t> SelectData(std::vector<uint8_t> sensed, uint32_t blocks) {
+  sensed.resize(28);
+  for (int i = 0; i < 4; ++i) sensed[i] = 0;
+  sensed[16] &= 0x7F;
+  PutBe32(&sensed, 8, blocks);
+  return sensed;
+}
+
+TEST_F(ScsiWrites, ASasModuleReportsItsSizeInTheBlockDescriptor) {
+  Use(emu::SasModuleHost());
+  const emu::ModuleModel& module = *card().Module(7);
+  Sent s = Send(ScsiCommand(kSlot7, ModeSenseCdb(), 252, 0x16));
+  ASSERT_EQ(s.reply.at(12), 0);
+  // Header (mode data length 26, descriptor length 8), the short
+  // descriptor (blocks, block length 512), page 1 with PS and length 10.
+  ASSERT_EQ(Get32(s.reply, 20), 28u);  // the transfer count
+  EXPECT_EQ(s.dataIn[0] * 256 + s.dataIn[1], 26);
+  EXPECT_EQ(s.dataIn[6] * 256 + s.dataIn[7], 8);
+  EXPECT_EQ(Be32(s.dataIn, 8), module.maxSectors);
+  EXPECT_EQ((std::vector<uint8_t>(s.dataIn.begin() + 12, s.dataIn.begin() + 18)),
+            (std::vector<uint8_t>{0, 0x00, 0x02, 0x00, 0x81, 0x0A}));
+  // DBD: the page right after the header.
+  Sent noDescriptor = Send(ScsiCommand(kSlot7, ModeSenseCdb(0x08), 252, 0x16));
+  ASSERT_EQ(Get32(noDescriptor.reply, 20), 20u);
+  EXPECT_EQ(noDescriptor.dataIn[7], 0);
+  EXPECT_EQ(noDescriptor.dataIn[8], 0x81);
+  // The changeable values: every bit of the size.
+  Sent changeable = Send(ScsiCommand(kSlot7, ModeSenseCdb(0, 0x41), 252, 0x16));
+  EXPECT_EQ(Be32(changeable.dataIn, 8), 0xFFFFFFFFu);
+  // Another page, and a SATA module (its translation keeps no mode pages here).
+  EXPECT_EQ(Answer(Send(ScsiCommand(kSlot7, ModeSenseCdb(0, 0x08), 252, 0x16))),
+            (std::vector<int>{0x0045, 2, 0, 5, 0x24, 0}));
+  Use(emu::UnconfiguredHost());
+  EXPECT_EQ(Answer(Send(ScsiCommand(kSlot4, ModeSenseCdb(), 252, 0x00))),
+            (std::vector<int>{0x0045, 2, 0, 5, 0x20, 0}));
+}
+
+TEST_F(ScsiWrites, ModeSelectSetsTheSizeThatFormatUnitApplies) {
+  Use(emu::SasModuleHost());
+  const uint64_t before = card().Module(7)->maxSectors;
+  const uint32_t wanted = 200000000;
+  std::vector<uint8_t> sensed = Send(ScsiCommand(kSlot7, ModeSenseCdb(), 252, 0x16)).dataIn;
+  EXPECT_EQ(Answer(Write(kSlot7, ModeSelectCdb(28), SelectData(sensed, wanted))), (std::vector<int>{0, 0, 28}));
+  // Pending: MODE SENSE reports it, the size stays until the format, and
+  // the card file keeps it.
+  EXPECT_EQ(card().Module(7)->maxSectors, before);
+  EXPECT_EQ(Be32(Send(ScsiCommand(kSlot7, ModeSenseCdb(), 252, 0x16)).dataIn, 8), wanted);
+  emu::HostModel saved;
+  std::string file = emu::FormatHostFile(card().model());
+  EXPECT_NE(file.find("mode-blocks = 200000000 512\n"), std::string::npos);
+  std::string problem;
+  ASSERT_TRUE(emu::ParseHostFile(file, &saved, &problem)) << problem;
+  EXPECT_EQ(saved.FirstAdapter()->FindModule(7)->modeBlocks, wanted);
+
+  EXPECT_EQ(Answer(Write(kSlot7, {0x04, 0, 0, 0, 0, 0}, {})), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(card().Module(7)->maxSectors, wanted);
+  EXPECT_EQ(card().Module(7)->modeBlocks, 0u);
+  EXPECT_TRUE(card().Module(7)->dataErased);
+  EXPECT_EQ(emu::FormatHostFile(card().model()).find("mode-blocks"), std::string::npos);
+  // What the module received, byte for byte.
+  const std::vector<emu::ScsiCommandRecord>& got = card().ModuleActivity(7).scsiCommands;
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[1].cdb, ModeSelectCdb(28));
+  EXPECT_EQ(got[1].dataOut, SelectData(sensed, wanted));
+  EXPECT_EQ(got[3].cdb, (std::vector<uint8_t>{0x04, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(ScsiWrites, ModeSelectRefusals) {
+  Use(emu::SasModuleHost());
+  std::vector<uint8_t> sensed = Send(ScsiCommand(kSlot7, ModeSenseCdb(), 252, 0x16)).dataIn;
+  const std::vector<uint8_t> good = SelectData(sensed, 1000);
+  auto with = [&](size_t at, uint8_t value) {
+    std::vector<uint8_t> data = good;
+    data[at] = value;
+    return data;
+  };
+  const std::vector<int> invalidCdb = {0x0045, 2, 0, 5, 0x24, 0};
+  const std::vector<int> invalidList = {0x0045, 2, 0, 5, 0x26, 0};
+  const std::vector<int> lengthError = {0x0045, 2, 0, 5, 0x1A, 0};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> cdb;
+    std::vector<uint8_t> data;
+    std::vector<int> answer;
+  } cases[] = {
+      {"no page format", ModeSelectCdb(28, 0x01), good, invalidCdb},
+      {"mode data length given", ModeSelectCdb(28), with(1, 26), invalidList},
+      {"PS set", ModeSelectCdb(28), with(16, 0x81), invalidList},
+      {"another page", ModeSelectCdb(28), with(16, 0x08), invalidList},
+      {"page length", ModeSelectCdb(28), with(17, 0x0B), invalidList},
+      {"long descriptor", ModeSelectCdb(28), with(7, 16), invalidList},
+      {"more blocks than the medium", ModeSelectCdb(28), with(8, 0xF0), invalidList},
+      {"block length 520", ModeSelectCdb(28), with(14, 0x02) /* 0x000208 */, invalidList},
+      {"longer than the data", ModeSelectCdb(29), good, lengthError},
+      {"page cut off", ModeSelectCdb(20), good, lengthError},
+  };
+  cases[7].data[15] = 0x08;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Answer(Write(kSlot7, c.cdb, c.data, 0x16, 28)), c.answer) << c.what;
+  }
+  EXPECT_EQ(card().Module(7)->modeBlocks, 0u);
+  // A volume takes none.
+  EXPECT_EQ(Answer(Write(0x0040, ModeSelectCdb(28), good, 0x00)), (std::vector<int>{0x0045, 2, 0, 5, 0x20, 0}));
+}
+
 }  // namespace
