@@ -11,6 +11,9 @@
 // Once the volume is deleted, a later failure still builds it again from
 // the modules present, and the command fails saying so; a module's media
 // erase mode is put back on every path.
+//
+// A module that speaks SAS takes none of the ATA steps: it gets the target
+// through its block descriptor and formats itself by SCSI (sas_format.h).
 #include <vector>
 
 #include "app/card/adapter_reset.h"
@@ -28,6 +31,7 @@
 #include "app/format/erase_mode.h"
 #include "app/format/format_options.h"
 #include "app/format/op_target.h"
+#include "app/format/sas_format.h"
 #include "app/shell/command_operations.h"
 #include "app/shell/console.h"
 #include "app/shell/memory_strings.h"
@@ -60,7 +64,9 @@ struct FormatRun {
   bool slotFound = false;
   bool notified = false;
   bool maxSet = false;
-  bool setMaxFailed = false;
+  // The device loop ended early (a SET MAX failure, or a module that
+  // speaks SAS that could not be prepared): later devices are left.
+  bool loopStopped = false;
   uint32_t target = 0;
   uint32_t lastDlcEnabled = 0;
   uint32_t deviceCount = 0;
@@ -118,7 +124,12 @@ uint32_t CheckModules(FormatRun* run) {
     if (LibZKGetSSDHandle(run->vx, slot, &ssd) != 0) continue;
     ++modules;
     if (!Selected(*run, slot)) continue;
+    // The checks below are a SATA module's; one that speaks SAS takes its
+    // format by SCSI, and the device loop passes any other by.
+    uint32_t protocol = kProtocolSata;
+    if (GetDeviceProtocol(slot, &protocol) != 0 || (protocol != kProtocolSata && protocol != kProtocolSas)) continue;
     run->checked[slot] = true;
+    if (protocol == kProtocolSas) continue;
     uint32_t dlcEnabled = 0;
     if (GetSsdDlcState(run->vx, ssd, &image, &dlcEnabled) != 0) return 1;
     DiagInfoBlock diag;
@@ -184,6 +195,16 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
   }
   uint32_t protocol = 0;
   GetDeviceProtocol(slot, &protocol);
+  if (protocol == kProtocolSas) {
+    if (slot < kCardModuleSlots) run->reached[slot] = true;
+    SasFormatResult done =
+        FormatSasModule(SelectedController - 1, run->vx, slot, *run->options, run->target, &run->notified);
+    if (done == SasFormatResult::kFormatted) return true;
+    run->failed = true;
+    if (done == SasFormatResult::kModuleFailed) return true;
+    run->loopStopped = true;
+    return false;
+  }
   if (protocol != kProtocolSata) return true;
   uint32_t ssd = kNoModuleHandle;
   if (LibZKGetSSDHandle(run->vx, slot, &ssd) != 0) {
@@ -248,7 +269,7 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
   if (!moduleFailed && op && dlcEnabled == 0) {
     if (SetModuleMax(*run, ssd) != 0) {
       moduleFailed = true;
-      run->setMaxFailed = true;
+      run->loopStopped = true;
       goOn = false;
     } else {
       if (SendTargetReset(run->vx, devHandle) != 0) {
@@ -351,9 +372,9 @@ uint32_t RunFormat(FormatRun* run) {
         if (!FormatDevice(run, index)) break;
       }
       // A checked module that was not among the devices (the card lost it
-      // from its list) was not formatted. After a SET MAX failure the
-      // later devices are left on purpose, and the run has failed.
-      for (uint32_t slot = 0; slot < kCardModuleSlots && !run->setMaxFailed; ++slot) {
+      // from its list) was not formatted. After a loop that ended early
+      // the later devices are left on purpose, and the run has failed.
+      for (uint32_t slot = 0; slot < kCardModuleSlots && !run->loopStopped; ++slot) {
         if (run->checked[slot] && !run->reached[slot] && options.allSlots != 0) {
           PrintFormatFailed(slot);
           run->failed = true;
