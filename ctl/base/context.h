@@ -49,4 +49,9 @@ LibStatus DestroyLibContext(LibContext* context);
 // Memory of the library: zero-filled when zeroFill is non-zero; null when
 // memory is exhausted. A size of 0 still gives a block that can be freed.
 void* QmxAlloc(LibContext* context, uint32_t zeroFill, size_t size);
+// Resizes a block (a null block gives a new one). Without zeroFill the old
+// bytes are kept up to the smaller size; with it the whole resulting block is
+// zero-filled and nothing of the old contents is kept. Null when memory is
+// exhausted: the old block is then untouched and still the caller's to free.
+void* QmxRealloc(LibContext* context, void* block, uint32_t zeroFill, size_t size);
 void QmxFree(LibContext* context, void* block);

@@ -65,7 +65,26 @@ TEST_F(ContextHandles, MemoryHelpers) {
   auto* zeroed = static_cast<uint8_t*>(QmxAlloc(context(), 1, 64));
   ASSERT_NE(zeroed, nullptr);
   for (int i = 0; i < 64; ++i) EXPECT_EQ(zeroed[i], 0) << i;
-  QmxFree(context(), zeroed);
+  // Resized with zero-fill: the whole block is zeros, the old bytes too.
+  zeroed[0] = 0x55;
+  zeroed[63] = 0x66;
+  auto* grown = static_cast<uint8_t*>(QmxRealloc(context(), zeroed, 1, 128));
+  ASSERT_NE(grown, nullptr);
+  for (int i = 0; i < 128; ++i) EXPECT_EQ(grown[i], 0) << i;
+  // Resized without it: the old bytes stay, up to the smaller size.
+  for (int i = 0; i < 128; ++i) grown[i] = static_cast<uint8_t>(i);
+  auto* shrunk = static_cast<uint8_t*>(QmxRealloc(context(), grown, 0, 16));
+  ASSERT_NE(shrunk, nullptr);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(shrunk[i], i) << i;
+  auto* regrown = static_cast<uint8_t*>(QmxRealloc(context(), shrunk, 0, 256));
+  ASSERT_NE(regrown, nullptr);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(regrown[i], i) << i;
+  QmxFree(context(), regrown);
+  // No block yet: a new one; size 0 still gives one that can be freed.
+  auto* fresh = static_cast<uint8_t*>(QmxRealloc(context(), nullptr, 1, 0));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh[0], 0);
+  QmxFree(context(), fresh);
   // A block of size 0 is still a block that can be freed.
   void* empty = QmxAlloc(context(), 1, 0);
   EXPECT_NE(empty, nullptr);
