@@ -48,3 +48,6 @@ uint32_t GetBackupRailStatus(uint32_t vxHandle, uint32_t* state);
 uint32_t LibZKLocateCard(uint32_t adapterIndex, uint32_t on);
 // A RAID ACTION with the action code to the volume with that index. 0 or 1.
 uint32_t SendModuleRaidAction(uint32_t vxHandle, uint32_t volumeIndex, uint8_t action);
+// A module RAID setting the card takes without being asked: it sends nothing
+// and answers 0 for any card handle and value.
+uint32_t ModuleRaidPlaceholder(uint32_t vxHandle, uint32_t value);

@@ -12,3 +12,5 @@ uint32_t SendModuleRaidAction(uint32_t vxHandle, uint32_t volumeIndex, uint8_t a
   LibHandle handle = GetLe32(volume.bytes, volume_info::kHandle);
   return QmxRaidAction(&handle, action, 0, 0, 0, nullptr) == kLibOk ? 0 : 1;
 }
+
+uint32_t ModuleRaidPlaceholder(uint32_t, uint32_t) { return 0; }

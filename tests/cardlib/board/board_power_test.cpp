@@ -258,4 +258,12 @@ TEST_F(BoardPower, RaidActionToTheVolume) {
   EXPECT_EQ(c_.card->RaidActions().size(), sent);
 }
 
+TEST_F(BoardPower, TheRaidPlaceholderAsksNothing) {
+  c_.card->ClearLog();
+  for (uint32_t vx : {c_.vx, 0u, 0xFFFFFFFFu}) {
+    for (uint32_t value : {0u, 1u, 0x83u, 0xFFFFFFFFu}) EXPECT_EQ(ModuleRaidPlaceholder(vx, value), 0u);
+  }
+  EXPECT_TRUE(c_.card->log().empty());
+}
+
 }  // namespace
