@@ -583,8 +583,9 @@ int PrintPhysicalDevices(const ListParams&, JsonWriter* json, const Page223Buffe
   // A card without a volume lists its modules, and says so in its code.
   if (volumes == 0) s.code = kListJsonNoVolume;
 
-  std::sort(entries.begin(), entries.end(),
-            [](const DeviceListEntry& a, const DeviceListEntry& b) { return CompareDeviceSlot(a, b) < 0; });
+  SortRecords(entries.data(), entries.size(), sizeof(DeviceListEntry), [](const void* a, const void* b) {
+    return CompareDeviceSlot(*static_cast<const DeviceListEntry*>(a), *static_cast<const DeviceListEntry*>(b));
+  });
   if (!s.text && !entries.empty()) json->BeginArray("device");
   for (const DeviceListEntry& entry : entries) {
     DeviceRecord d;

@@ -3,7 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
-void* AllocMem(size_t size) { return std::calloc(1, size == 0 ? 1 : size); }
+uint32_t AllocationCount = 0;
+
+void* AllocMem(size_t size) {
+  void* pointer = std::calloc(1, size == 0 ? 1 : size);
+  if (pointer != nullptr) ++AllocationCount;
+  return pointer;
+}
+
+void* AllocZeroedN(size_t size) { return std::calloc(1, size == 0 ? 1 : size); }
 
 void FreeMem(void* pointer) {
   if (pointer != nullptr) std::free(pointer);
@@ -69,6 +77,13 @@ bool IsAlnumChar(int character) {
 
 bool IsPrintChar(int character) { return character >= 32 && character <= 126; }
 
+bool IsPrintableString(const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (!IsPrintChar(static_cast<unsigned char>(*text))) return false;
+  }
+  return true;
+}
+
 void PrintableText(char* out, const void* field, size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(field);
   for (size_t i = 0; i < size; ++i) out[i] = IsPrintChar(bytes[i]) ? static_cast<char>(bytes[i]) : ' ';
@@ -113,4 +128,8 @@ uint32_t ParseDecimal(const char* text, bool* fits) {
   bool inRange = !overflow && !(negative && value != 0);
   if (fits != nullptr) *fits = inRange;
   return inRange ? static_cast<uint32_t>(value) : 0xFFFFFFFFu;
+}
+
+void SortRecords(void* base, size_t count, size_t size, int (*order)(const void*, const void*)) {
+  if (count > 1 && base != nullptr && size != 0) std::qsort(base, count, size, order);
 }

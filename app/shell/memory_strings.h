@@ -4,11 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 
-// size zero-filled bytes (at least one, so that a size of 0 is no failure);
-// null when memory is exhausted. AppBuffer holds what it gives: every record,
-// page and image buffer of the application lives in one.
+// Counts the successful AllocMem calls (kept for diagnosis; nothing reads it).
+extern uint32_t AllocationCount;
+
+// size zero-filled bytes (at least one, so that a size of 0 is no failure),
+// counted; null when memory is exhausted. AppBuffer holds what it gives:
+// every record, page and image buffer of the application lives in one.
 void* AllocMem(size_t size);
-// Frees what AllocMem gave; null is ignored.
+// size zero-filled bytes as AllocMem gives them, but not counted; null when
+// memory is exhausted.
+void* AllocZeroedN(size_t size);
+// Frees what AllocMem or AllocZeroedN gave; null is ignored.
 void FreeMem(void* pointer);
 
 void MemSet(void* destination, uint8_t value, size_t length);
@@ -37,6 +43,9 @@ bool IsDigitChar(int character);
 bool IsAlnumChar(int character);
 // Character codes 32 to 126.
 bool IsPrintChar(int character);
+// Whether every character of the terminated text has a code from 0x20 to
+// 0x7E (the empty text has none that has not).
+bool IsPrintableString(const char* text);
 // A text from the card as a text report shows it: the `size` bytes of the
 // field, each byte outside printable ASCII (codes 32 to 126) a blank, so that
 // control bytes and escape sequences never reach the terminal. `out` holds
@@ -57,3 +66,7 @@ uint8_t HexCharValue(char character);
 // null.
 uint32_t ParseDecimal(const char* text, bool* fits = nullptr);
 
+
+// Sorts count records of size bytes in place with the ordering operation
+// (negative, 0 or positive, as the standard library's sort takes it).
+void SortRecords(void* base, size_t count, size_t size, int (*order)(const void*, const void*));

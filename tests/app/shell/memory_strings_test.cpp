@@ -76,6 +76,17 @@ TEST(StringCompareTest, NoCaseFoldsAsciiLettersOnly) {
 }
 
 TEST(PrintableTest, CodesFrom32To126) {
+  EXPECT_TRUE(IsPrintableString(""));
+  EXPECT_TRUE(IsPrintableString(" ~/tmp/image.bin"));
+  EXPECT_FALSE(IsPrintableString("a\tb"));
+  EXPECT_FALSE(IsPrintableString("\x1f"));
+  EXPECT_FALSE(IsPrintableString("\x7f"));
+  EXPECT_FALSE(IsPrintableString("caf\xc3\xa9"));  // bytes above 127, however the text is read
+  // The last character counts as much as the first.
+  std::string longText(600, 'a');
+  EXPECT_TRUE(IsPrintableString(longText.c_str()));
+  longText.back() = '\n';
+  EXPECT_FALSE(IsPrintableString(longText.c_str()));
   EXPECT_FALSE(IsPrintChar(31));
   EXPECT_TRUE(IsPrintChar(32));
   EXPECT_TRUE(IsPrintChar(126));
@@ -127,6 +138,52 @@ TEST(MemoryTest, AnOwnedBufferIsZeroFilledAndHandedOnWhole) {
   EXPECT_TRUE(none);
   EXPECT_EQ(none.size(), 0u);
   FreeMem(nullptr);
+}
+
+// Every successful AllocMem is counted, the buffers' own included; the
+// uncounted allocation gives the same zero-filled block without counting.
+TEST(MemoryTest, AllocationsAreCountedExceptTheUncountedOnes) {
+  uint32_t before = AllocationCount;
+  auto* bytes = static_cast<uint8_t*>(AllocMem(300));
+  ASSERT_NE(bytes, nullptr);
+  for (size_t i = 0; i < 300; ++i) ASSERT_EQ(bytes[i], 0);
+  EXPECT_EQ(AllocationCount, before + 1);
+  FreeMem(bytes);
+  { AppBuffer held(64); }
+  EXPECT_EQ(AllocationCount, before + 2);
+  auto* uncounted = static_cast<uint8_t*>(AllocZeroedN(300));
+  ASSERT_NE(uncounted, nullptr);
+  for (size_t i = 0; i < 300; ++i) ASSERT_EQ(uncounted[i], 0);
+  FreeMem(uncounted);
+  void* none = AllocZeroedN(0);  // no bytes is no failure
+  EXPECT_NE(none, nullptr);
+  FreeMem(none);
+  EXPECT_EQ(AllocationCount, before + 2);
+}
+
+struct SortedRecord {
+  uint16_t enclosure;
+  uint16_t slot;
+  char name[12];
+};
+
+int BySlot(const void* a, const void* b) {
+  const auto* x = static_cast<const SortedRecord*>(a);
+  const auto* y = static_cast<const SortedRecord*>(b);
+  if (x->enclosure != y->enclosure) return x->enclosure < y->enclosure ? -1 : 1;
+  return x->slot < y->slot ? -1 : (x->slot > y->slot ? 1 : 0);
+}
+
+TEST(MemoryTest, SortRecordsOrdersWholeRecords) {
+  SortedRecord records[] = {{2, 0, "e2s0"}, {1, 7, "e1s7"}, {1, 0, "e1s0"}, {1, 65535, "e1top"}, {1, 4, "e1s4"}};
+  SortRecords(records, 5, sizeof(SortedRecord), BySlot);
+  const char* order[] = {"e1s0", "e1s4", "e1s7", "e1top", "e2s0"};
+  for (int i = 0; i < 5; ++i) EXPECT_STREQ(records[i].name, order[i]) << i;
+  // None or one record: nothing is touched (nor is the ordering asked).
+  SortedRecord one[] = {{9, 9, "only"}};
+  SortRecords(one, 1, sizeof(SortedRecord), nullptr);
+  EXPECT_STREQ(one[0].name, "only");
+  SortRecords(nullptr, 0, sizeof(SortedRecord), nullptr);
 }
 
 TEST(MemoryTest, CopiesAndComparisons) {
