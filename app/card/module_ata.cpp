@@ -2,7 +2,9 @@
 
 #include "app/shell/console.h"
 #include "app/shell/memory_strings.h"
+#include "app/card/module_dev_handle.h"
 #include "app/card/slot_naming.h"
+#include "app/card/target_reset.h"
 #include "cardlib/libzk.h"
 #include "cardlib/layouts/register_fis.h"
 #include "cardlib/layouts/sct_sector.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr uint32_t kAtaTimeoutSeconds = 100;
+constexpr uint32_t kStandbyTimeoutSeconds = 180;
 
 // The FIS bytes beyond those of the card library's layout: LBA bits 24-31
 // (the LBA low exp byte) and bits 40-47, in the request and in the status
@@ -25,6 +28,7 @@ enum : uint8_t {
   kAtaIdentifyDevice = 0xEC,
   kAtaReadNativeMaxExt = 0x27,
   kAtaSetMaxExt = 0x37,
+  kAtaStandbyImmediate = 0xE0,
   kSmartEnableAutosave = 0xD2,
   kAutosaveEnable = 0xF1,
   kDeviceIdentify = 0x10,
@@ -230,4 +234,29 @@ uint32_t WaitSctStatus(uint32_t adapter, uint32_t ssdHandle, uint32_t tries) {
     SleepSeconds(1);
   }
   return 1;
+}
+
+uint32_t TargetResetStandby(uint32_t adapter, uint32_t ssdHandle) {
+  SataPassthroughRequest request;
+  PrepareRequest(&request, ssdHandle, kAtaStandbyImmediate);
+  request.timeout = kStandbyTimeoutSeconds;
+  request.pio = 1;
+  request.dataPhase = 1;
+  request.write = 1;
+  request.read = 1;
+  uint32_t sent = Send(adapter, &request);
+  // A module that aborted the command is not in standby either: it is not
+  // reset as though it were.
+  uint32_t refusal = sent;
+  if (sent == kLibOk && request.status.iocStatus != 0) refusal = request.status.iocStatus;
+  if (sent == kLibOk && refusal == 0 && ModuleAnsweredError(request)) refusal = request.statusFis[d2h_fis::kStatus];
+  if (refusal != 0) {
+    ConsolePrint("Failed to do STANDBY IMMEDIATE SATA Passthru. Status = 0x%X\n", refusal);
+    return sent != kLibOk ? sent : 1;
+  }
+  uint16_t devHandle = 0;
+  uint32_t reset = ModuleDevHandle(adapter, ssdHandle, &devHandle);
+  if (reset == 0) reset = SendTargetReset(adapter, devHandle);
+  if (reset != 0) ConsolePrint("Failed to do target reset for SSD. Status = 0x%X\n", reset);
+  return reset;
 }

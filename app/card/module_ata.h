@@ -50,3 +50,13 @@ uint32_t SmartAutosave(uint32_t adapter, uint32_t ssdHandle, uint32_t slot);
 // "." and waits a second. 0 ready; 1 another state, or the tries used up;
 // a failed read's own result.
 uint32_t WaitSctStatus(uint32_t adapter, uint32_t ssdHandle, uint32_t tries);
+
+// Puts the module to standby (STANDBY IMMEDIATE, a 180-second time-out),
+// then resets it as a SCSI target (SendTargetReset to its DevHandle). When
+// the standby is refused ("Failed to do STANDBY IMMEDIATE SATA Passthru.
+// Status = 0x%X\n" with the controller's IOCStatus, the module's ATA status
+// when it aborted the command, or the library's status when the request
+// could not be sent) nothing is reset: 1, or the library's status. When the
+// reset fails ("Failed to do target reset for SSD. Status = 0x%X\n") the
+// result is the reset's status; 0 when both were done.
+uint32_t TargetResetStandby(uint32_t adapter, uint32_t ssdHandle);

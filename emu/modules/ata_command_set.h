@@ -67,6 +67,9 @@ AtaAnswer IdentifyDevice(AtaContext& c);
 AtaAnswer ReadNativeMaxAddress(AtaContext& c);
 AtaAnswer SetMaxAddress(AtaContext& c);
 AtaAnswer DeviceReset(AtaContext& c);
+// STANDBY IMMEDIATE: the module spins nothing down; it is taken, and the
+// next command finds the module as it was (a flash module wakes at once).
+AtaAnswer StandbyImmediate(AtaContext& c);
 
 // Security (ata_security.cpp). The security word of IDENTIFY (word 128).
 uint16_t SecurityWord(const ModuleModel& module, const ModuleRuntime& runtime);

@@ -38,6 +38,7 @@ constexpr AtaCommandRow kCommands[] = {
     {ata::kReadNativeMaxExt, NoData, false, ReadNativeMaxAddress},
     {ata::kSetMaxExt, NoData, true, SetMaxAddress},
     {ata::kDeviceReset, NoData, false, DeviceReset},
+    {ata::kStandbyImmediate, NoData, false, StandbyImmediate},
     {ata::kSecurityErasePrepare, NoData, false, SecurityErasePrepare},
     {ata::kSecurityEraseUnit, Out, false, SecurityEraseUnit},
     {ata::kSecuritySetPassword, Out, true, SecuritySetPassword},

@@ -43,6 +43,7 @@ enum Command : uint8_t {
   kWriteLogExt = 0x3F,
   kDownloadMicrocode = 0x92,
   kSmart = 0xB0,
+  kStandbyImmediate = 0xE0,
   kIdentifyDevice = 0xEC,
   kSecuritySetPassword = 0xF1,
   kSecurityErasePrepare = 0xF3,

@@ -52,4 +52,6 @@ AtaAnswer DeviceReset(AtaContext& c) {
   return answer;
 }
 
+AtaAnswer StandbyImmediate(AtaContext&) { return Done(); }
+
 }  // namespace emu

@@ -134,6 +134,55 @@ TEST_F(ModuleCommands, SmartAutosaveNamesTheSlot) {
   EXPECT_EQ(card().WaitedMicroseconds(), 3000000u);
 }
 
+// STANDBY IMMEDIATE, then a target reset of the module's own DevHandle, for
+// a bare module and a volume member alike; a refused standby resets nothing.
+TEST_F(ModuleCommands, StandbyThenTargetReset) {
+  for (const char* name : {"unconfigured", "default"}) {
+    SCOPED_TRACE(name);
+    StartCard(name);
+    card().ClearLog();
+    EXPECT_EQ(TargetResetStandby(adapter_, Handle(5)), 0u);
+    EXPECT_EQ(card().TakeOutput(), "");
+    EXPECT_EQ(LastCommand(5).command, 0xE0);
+    EXPECT_EQ(LastCommand(5).bytesIn + LastCommand(5).bytesOut, 0u);
+    std::vector<const emu::LoggedCall*> sent = Commands(0x1C);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->timeoutSeconds, 180u);
+    ASSERT_EQ(card().TaskManagements().size(), 1u);
+    EXPECT_EQ(card().TaskManagements()[0].devHandle, card().Module(5)->devHandle);
+    EXPECT_EQ(card().TaskManagements()[0].taskType, 3);
+  }
+
+  struct Refusal {
+    const char* name;
+    uint16_t iocStatus;  // the controller's answer to the passthrough; 0: the module aborts it
+    const char* message;
+  } refusals[] = {
+      {"controller refuses", 0x0004, "Failed to do STANDBY IMMEDIATE SATA Passthru. Status = 0x4\n"},
+      {"module aborts", 0, "Failed to do STANDBY IMMEDIATE SATA Passthru. Status = 0x51\n"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    StartCard("unconfigured");
+    uint32_t ssd = Handle(5);
+    if (r.iocStatus != 0) {
+      card().AnswerFunction(0x1C, r.iocStatus, 0, 1);
+    } else {
+      card().SetModuleRefusing(5, true);
+    }
+    EXPECT_EQ(TargetResetStandby(adapter_, ssd), 1u);
+    EXPECT_EQ(card().TakeOutput(), r.message);
+    EXPECT_TRUE(card().TaskManagements().empty());
+  }
+
+  // The standby taken, the reset refused: its own message and status.
+  StartCard("unconfigured");
+  card().AnswerFunction(0x01, 0x0004, 0, 1);
+  EXPECT_EQ(TargetResetStandby(adapter_, Handle(4)), 1u);
+  EXPECT_EQ(card().TakeOutput(), "Failed to do target reset for SSD. Status = 0x1\n");
+  EXPECT_EQ(LastCommand(4).command, 0xE0);
+}
+
 TEST_F(ModuleCommands, MediaEraseNotice) {
   StartCard("unconfigured");
   LibHandle vx = adapter_;
