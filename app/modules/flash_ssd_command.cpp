@@ -35,11 +35,6 @@ struct FlashSsdOptions {
   uint8_t imageKind;
 };
 
-struct ImageKind {
-  const char* option;
-  const char* text;
-};
-constexpr ImageKind kImageKinds[] = {{"-fw", "SSD Flashware\n"}};
 constexpr uint32_t kImageKindCount = sizeof kImageKinds / sizeof kImageKinds[0];
 
 void PrintUsage() {
