@@ -54,3 +54,7 @@ uint32_t GetBoardType(uint32_t adapterIndex) {
   }
   return BoardTypeFromSubsystemId(info.adapterInfo.subsystemDeviceId);
 }
+
+bool IsBoardType1Ssid7E(uint32_t boardType, uint32_t subsystemDeviceId) {
+  return boardType == 1 && subsystemDeviceId == kSubsystemId7E;
+}

@@ -17,3 +17,7 @@ uint32_t GetBoardType(uint32_t adapterIndex);
 
 // The board type that a PCI subsystem device ID names (the rule above).
 uint32_t BoardTypeFromSubsystemId(uint32_t subsystemDeviceId);
+
+inline constexpr uint32_t kSubsystemId7E = 0x7E;
+// Whether the board type is 1 and the subsystem device ID 0x7E together.
+bool IsBoardType1Ssid7E(uint32_t boardType, uint32_t subsystemDeviceId);

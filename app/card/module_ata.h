@@ -9,6 +9,13 @@
 inline constexpr uint32_t kIdentifySize = 512;
 inline constexpr uint32_t kDiagIdentifySize = 512;
 
+// IDENTIFY DEVICE data: the firmware revision, words 23-26, eight
+// characters, each word's first character in its high byte.
+namespace ata_identify {
+inline constexpr uint32_t kFirmwareWord = 23;
+inline constexpr uint32_t kFirmwareSize = 8;
+}  // namespace ata_identify
+
 // IDENTIFY DEVICE into the caller's 512 bytes (zero-filled first, and again
 // when the request fails). The passthrough's status; 1 when it is 0 but
 // the controller answered a non-zero IOCStatus or the module aborted it.

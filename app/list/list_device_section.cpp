@@ -39,7 +39,7 @@ namespace {
 // IDENTIFY DEVICE words.
 namespace identify_words {
 constexpr size_t kSerial = 10;      // 10 words
-constexpr size_t kFirmware = 23;    // 4 words
+constexpr size_t kFirmware = ata_identify::kFirmwareWord;  // 4 words
 constexpr size_t kModel = 27;       // 20 words
 constexpr size_t kWwnHigh = 108;
 constexpr size_t kWwnNext = 109;
@@ -48,7 +48,7 @@ constexpr uint16_t kSecurityLocked = 0x0004;
 }  // namespace identify_words
 
 constexpr size_t kSerialSize = 20;
-constexpr size_t kFirmwareSize = 8;
+constexpr size_t kFirmwareSize = ata_identify::kFirmwareSize;
 constexpr size_t kModelSize = 40;
 
 // SAS IO unit page 0: 20-byte phy entries from byte 16, one per slot; the

@@ -71,6 +71,21 @@ TEST(SlotTable, BoardTypeFromTheSubsystemId) {
   for (const auto& [subsystem, type] : cases) EXPECT_EQ(BoardTypeFromSubsystemId(subsystem), type) << subsystem;
 }
 
+TEST(SlotTable, BoardType1WithSubsystemId7E) {
+  struct Case {
+    uint32_t boardType;
+    uint32_t subsystem;
+    bool both;
+  } cases[] = {
+      {1, 0x7E, true},   {1, 0x007E, true}, {1, 0x017E, false},  // the whole ID, not its low byte
+      {2, 0x7E, false},  {0, 0x7E, false},  {1, 0x72, false},
+      {1, 0x0000, false}, {7, 0x0500, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsBoardType1Ssid7E(c.boardType, c.subsystem), c.both) << c.boardType << " " << c.subsystem;
+  }
+}
+
 class BoardOfTheCard : public app_test::CardFixture {
  protected:
   void SetUp() override {}
