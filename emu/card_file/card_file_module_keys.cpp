@@ -293,6 +293,8 @@ void AddModuleCommandKeys(std::vector<Key>* keys) {
   keys->push_back(Flag("apm-enabled", &M::apmEnabled));
   keys->push_back(Unsigned("apm-level", &M::apmLevel, 0xFFFF, 0));
   keys->push_back(Unsigned("event-log-sectors", &M::eventLogSectors, 0xFFFF, ModuleModel{}.eventLogSectors));
+  keys->push_back(
+      Unsigned("bad-block-log-sectors", &M::badBlockLogSectors, 0xFFFF, ModuleModel{}.badBlockLogSectors));
   keys->push_back(FailingLogs());
   keys->push_back(Unsigned("erase-count", &M::eraseCount, 0xFFFFFFFFu, 0));
   keys->push_back(Flag("data-erased", &M::dataErased));

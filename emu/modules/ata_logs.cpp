@@ -52,7 +52,7 @@ std::vector<LogEntry> Catalog(const ModuleModel& m) {
   for (unsigned a = lg::kFirstHostLog; a <= lg::kLastHostLog; ++a) {
     logs.push_back({static_cast<uint8_t>(a), lg::kHostLogPages, true, true});
   }
-  logs.push_back({lg::kGrownBadBlocks, 1, true, true});
+  logs.push_back({lg::kGrownBadBlocks, m.badBlockLogSectors, true, true});
   logs.push_back({lg::kSsdEventLog, m.eventLogSectors, true, true});
   logs.push_back({lg::kSctCommandStatus, 1, true, true});
   logs.push_back({lg::kSctData, 1, true, true});
@@ -108,7 +108,8 @@ Page DeviceStatistics(const ModuleModel& m, uint32_t number) {
   return page;
 }
 
-// The retired blocks as a count and their block numbers.
+// The retired blocks as a count and their block numbers, in the log's
+// first page; the pages after it are zeros.
 Page GrownBadBlocks(const ModuleModel& m) {
   Page page(ata::kSectorBytes, 0);
   uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(RawOf(m, kSmartRetiredBlocks) & 0xFFFFFFFF, 127));
@@ -159,7 +160,7 @@ Page LogPage(AtaContext& c, const std::vector<LogEntry>& logs, uint8_t address, 
   switch (address) {
     case lg::kDirectory: return Directory(logs, gpl);
     case lg::kDeviceStatistics: return DeviceStatistics(m, number);
-    case lg::kGrownBadBlocks: return GrownBadBlocks(m);
+    case lg::kGrownBadBlocks: return number == 0 ? GrownBadBlocks(m) : Page(ata::kSectorBytes, 0);
     case lg::kSsdEventLog: return SsdEventSector(m, number);
     case lg::kSystemEventLog: return SystemEventPage(m, number);
     default: break;

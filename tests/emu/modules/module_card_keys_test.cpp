@@ -20,7 +20,7 @@ emu::HostModel Parse(const std::string& text) {
 TEST(ModuleCardKeys, ANewModuleWritesNone) {
   std::string text = emu::FormatHostFile(emu::DefaultHost());
   for (const char* key : {"smart-attribute", "smart-absent", "smart-fails", "sct-busy", "set-max-refusals",
-                          "user-password", "master-password", "security-frozen", "event-log-sectors",
+                          "user-password", "master-password", "security-frozen", "event-log-sectors", "bad-block-log-sectors",
                           "erase-count", "firmware-image", "config-image", "format-settings"}) {
     EXPECT_EQ(text.find(key), std::string::npos) << key;
   }
@@ -39,6 +39,7 @@ TEST(ModuleCardKeys, EverythingAModuleKeepsRoundTrips) {
   m.masterPassword = "m";
   m.securityFrozen = true;
   m.eventLogSectors = 0;
+  m.badBlockLogSectors = 3;
   m.eraseCount = 7;
   m.firmwareImage.assign(100, 0x5A);
   m.configImage.assign(3584, 0x11);

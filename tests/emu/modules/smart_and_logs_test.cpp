@@ -150,8 +150,25 @@ TEST_F(SmartAndLogs, VendorAndHostLogs) {
   card().Module(5)->eventLogSectors = 0;
   EXPECT_EQ(Get16(ReadLog(kSlot5, 0, 1).dataIn, 2 * 0xB7), 0);
   EXPECT_TRUE(Aborted(ReadLog(kSlot5, 0xB7, 1)));
-  // The grown bad block list: the retired blocks.
+  // The grown bad block list: the retired blocks in its first page, zeros
+  // in the pages after it; as many pages as the module keeps (none: an
+  // empty log, which the directory says).
   EXPECT_EQ(Get32(ReadLog(kSlot5, 0xA8, 1).dataIn, 0), 2u);
+  EXPECT_EQ(Get16(ReadLog(kSlot5, 0, 1).dataIn, 2 * 0xA8), 1);
+  EXPECT_TRUE(Aborted(ReadLog(kSlot5, 0xA8, 2)));
+  card().Module(5)->badBlockLogSectors = 3;
+  EXPECT_EQ(Get16(ReadLogExt(kSlot5, 0, 0, 1).dataIn, 2 * 0xA8), 3);
+  Sent badBlocks = ReadLogExt(kSlot5, 0xA8, 0, 3);
+  ASSERT_TRUE(Succeeded(badBlocks));
+  EXPECT_EQ(Get32(badBlocks.dataIn, 0), 2u);
+  EXPECT_EQ(badBlocks.dataIn, [&] {
+    std::vector<uint8_t> expected(badBlocks.dataIn.begin(), badBlocks.dataIn.begin() + 512);
+    expected.resize(3 * 512, 0);
+    return expected;
+  }());
+  card().Module(5)->badBlockLogSectors = 0;
+  EXPECT_EQ(Get16(ReadLog(kSlot5, 0, 1).dataIn, 2 * 0xA8), 0);
+  EXPECT_TRUE(Aborted(ReadLog(kSlot5, 0xA8, 1)));
 
   // A host log keeps what was written, by either command, for the run.
   std::vector<uint8_t> data(1024);
