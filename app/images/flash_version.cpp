@@ -1,5 +1,6 @@
 #include "app/images/flash_version.h"
 
+#include "app/images/fw_image_layout.h"
 #include "app/images/image_transfer.h"
 #include "app/images/image_upload.h"
 #include "app/images/rom_image_version.h"
@@ -13,7 +14,8 @@ uint32_t GetFlashBiosVersion(uint32_t adapter, uint32_t* version, uint8_t imageT
   uint32_t result = UploadFlashImage(adapter, imageType, &image, &size, 0, &iocStatus, &iocLogInfo);
   if (result == 1 && version != nullptr) {
     if (imageType == kImageTypeFirmware) {
-      *version = size >= kFirmwareHeaderVersion + 4 ? GetLe32(image.get(), kFirmwareHeaderVersion) : kNoRomVersion;
+      *version = size >= FwImageHeader::kFirmwareVersion + 4 ? GetLe32(image.get(), FwImageHeader::kFirmwareVersion)
+                                                              : kNoRomVersion;
     } else if (imageType == kImageTypeBiosRegion) {
       *version = GetRomImageVersion(adapter, image.get(), size, codeType);
     }

@@ -24,8 +24,8 @@ struct NvdataSide {
   uint32_t version = 0;
   uint16_t deviceId = 0;
   uint16_t subsystemId = 0;
-  uint8_t vendor[kProdIdVendorBytes] = {};
-  uint8_t product[kProdIdProductBytes] = {};
+  uint8_t vendor[NvdataProdId::kVendorBytes] = {};
+  uint8_t product[NvdataProdId::kProductBytes] = {};
 };
 
 // Reads the NVDATA image whose header is at `at`; every field read must lie
@@ -39,14 +39,14 @@ NvdataSide ReadNvdata(const uint8_t* image, uint32_t size, uint32_t at) {
     side.version = GetLe32(image, at + kNvdataVersion);
   }
   uint64_t prodId = static_cast<uint64_t>(at) + kNvdataBase + 4ull * GetLe16(image, at + kNvdataProdIdPosition);
-  if (!Inside(size, prodId, kProdIdBytes)) return side;
+  if (!Inside(size, prodId, NvdataProdId::kBytes)) return side;
   auto p = static_cast<uint32_t>(prodId);
-  if (GetLe32(image, p + kProdIdSignature) != kProdIdSignatureValue) return side;
+  if (GetLe32(image, p + NvdataProdId::kSignature) != NvdataProdId::kSignatureValue) return side;
   side.prodIdValid = true;
-  MemCopy(side.vendor, image + p + kProdIdVendor, kProdIdVendorBytes);
-  MemCopy(side.product, image + p + kProdIdProduct, kProdIdProductBytes);
-  side.deviceId = GetLe16(image, p + kProdIdDeviceId);
-  side.subsystemId = GetLe16(image, p + kProdIdSubsystemId);
+  MemCopy(side.vendor, image + p + NvdataProdId::kVendor, NvdataProdId::kVendorBytes);
+  MemCopy(side.product, image + p + NvdataProdId::kProduct, NvdataProdId::kProductBytes);
+  side.deviceId = GetLe16(image, p + NvdataProdId::kDeviceId);
+  side.subsystemId = GetLe16(image, p + NvdataProdId::kSubsystemId);
   return side;
 }
 
@@ -92,9 +92,9 @@ uint32_t FwImageChecksum(const uint8_t* image, uint32_t size) {
 }
 
 bool HasFwSignature(const uint8_t* image, uint32_t size) {
-  if (image == nullptr || size < kHeaderBytes) return false;
+  if (image == nullptr || size < FwImageHeader::kHeaderBytes) return false;
   for (uint32_t i = 0; i < 4; ++i) {
-    if (GetLe32(image, kSignatureWords + 4 * i) != kSignatureValues[i]) return false;
+    if (GetLe32(image, FwImageHeader::kSignatureWords + 4 * i) != FwImageHeader::kSignatureValues[i]) return false;
   }
   return true;
 }
@@ -106,23 +106,23 @@ uint32_t FindFwExtImage(const uint8_t* image, uint32_t size, uint8_t type, uint3
   // or one that loops, whichever image it looks for. The images may come in
   // any order; a chain with more links than the file has room for headers
   // has gone round.
-  const uint32_t mostLinks = size / kExtHeaderBytes;
+  const uint32_t mostLinks = size / FwExtImageHeader::kHeaderBytes;
   uint32_t links = 0;
   uint32_t found = 0;
   bool haveFound = false;
-  for (uint32_t at = GetLe32(image, kFirstExtImage); at != 0; at = GetLe32(image, at + kExtNext)) {
-    if (++links > mostLinks || !Inside(size, at, kExtHeaderBytes) ||
-        !Inside(size, at, GetLe32(image, at + kExtSize))) {
+  for (uint32_t at = GetLe32(image, FwImageHeader::kFirstExtImage); at != 0; at = GetLe32(image, at + FwExtImageHeader::kNext)) {
+    if (++links > mostLinks || !Inside(size, at, FwExtImageHeader::kHeaderBytes) ||
+        !Inside(size, at, GetLe32(image, at + FwExtImageHeader::kSize))) {
       return 0;
     }
-    if (!haveFound && Get8(image, at + kExtType) == type) {
+    if (!haveFound && Get8(image, at + FwExtImageHeader::kType) == type) {
       found = at;
       haveFound = true;
     }
   }
   if (!haveFound) return 0;
   if (header != nullptr) *header = found;
-  if (extSize != nullptr) *extSize = GetLe32(image, found + kExtSize);
+  if (extSize != nullptr) *extSize = GetLe32(image, found + FwExtImageHeader::kSize);
   return 1;
 }
 
@@ -216,8 +216,8 @@ uint32_t CheckNvdataCompat(uint32_t adapter, const uint8_t* file, uint32_t fileS
   }
 
   // A flash side without identification cannot match: the user decides.
-  if (flashSide.prodIdValid && MemEqual(fileSide.vendor, flashSide.vendor, kProdIdVendorBytes) &&
-      MemEqual(fileSide.product, flashSide.product, kProdIdProductBytes)) {
+  if (flashSide.prodIdValid && MemEqual(fileSide.vendor, flashSide.vendor, NvdataProdId::kVendorBytes) &&
+      MemEqual(fileSide.product, flashSide.product, NvdataProdId::kProductBytes)) {
     ConsolePrint("\t\tNVDATA Product ID and Vendor ID match verified.\n\n");
     return 1;
   }
@@ -230,9 +230,9 @@ uint32_t CheckNvdataCompat(uint32_t adapter, const uint8_t* file, uint32_t fileS
 uint32_t CheckFwProductVendorId(const uint8_t* file, uint32_t fileSize, const uint8_t* flash, uint32_t flashSize) {
   // Both sides have passed their header checks; a flash copy too short to
   // hold the words compares as different.
-  bool readable = Inside(fileSize, kIdentifierWord1, 2) && flash != nullptr && Inside(flashSize, kIdentifierWord1, 2);
-  if (readable && (GetLe16(file, kIdentifierWord0) == GetLe16(flash, kIdentifierWord0) ||
-                   GetLe16(file, kIdentifierWord1) == GetLe16(flash, kIdentifierWord1))) {
+  bool readable = Inside(fileSize, FwImageHeader::kIdentifierWord1, 2) && flash != nullptr && Inside(flashSize, FwImageHeader::kIdentifierWord1, 2);
+  if (readable && (GetLe16(file, FwImageHeader::kIdentifierWord0) == GetLe16(flash, FwImageHeader::kIdentifierWord0) ||
+                   GetLe16(file, FwImageHeader::kIdentifierWord1) == GetLe16(flash, FwImageHeader::kIdentifierWord1))) {
     return 1;
   }
   ConsolePrint("\t\tERROR: Product ID and Vendor ID match FAILED.\n\n");
@@ -284,8 +284,8 @@ uint32_t ValidateFwImage(const uint8_t* image, uint32_t size, uint32_t adapter, 
 
 bool ReadFwBoardName(const uint8_t* image, uint32_t size, std::string* name) {
   name->clear();
-  if (image == nullptr || size <= kBoardName) return false;
-  for (uint32_t i = kBoardName; i < size && i < kBoardName + kBoardNameBytes && image[i] != 0; ++i) {
+  if (image == nullptr || size <= FwImageHeader::kBoardName) return false;
+  for (uint32_t i = FwImageHeader::kBoardName; i < size && i < FwImageHeader::kBoardName + FwImageHeader::kBoardNameBytes && image[i] != 0; ++i) {
     name->push_back(static_cast<char>(image[i]));
   }
   return true;

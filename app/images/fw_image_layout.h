@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
-namespace fw_image {
-
 // Header, from the image's start.
+namespace FwImageHeader {
 inline constexpr uint32_t kSignatureWords = 0x00;    // four u32
 inline constexpr uint32_t kSignatureValues[4] = {0xEA000000, 0x5AFAA55A, 0xA55AFAA5, 0x5AA55AFA};
 inline constexpr uint32_t kFirmwareVersion = 0x14;   // u32
@@ -22,14 +21,19 @@ inline constexpr uint32_t kBoardNameBytes = 16;      // the card's board-name wi
 // A file shorter than the header up to the board name is no image.
 inline constexpr uint32_t kHeaderBytes = kBoardName;
 static_assert(kFirstExtImage + 4 <= kHeaderBytes && kIdentifierWord1 + 2 <= kHeaderBytes);
+}  // namespace FwImageHeader
 
 // Extended image header, from the header's start.
-inline constexpr uint32_t kExtType = 0x00;           // u8
-inline constexpr uint32_t kExtSize = 0x08;           // u32, bytes
-inline constexpr uint32_t kExtNext = 0x0C;           // u32, from the file's start; 0 ends the chain
-inline constexpr uint32_t kExtData = 0x40;           // the extended image's own data
-inline constexpr uint32_t kExtHeaderBytes = kExtData;
-static_assert(kExtNext + 4 <= kExtHeaderBytes);
+namespace FwExtImageHeader {
+inline constexpr uint32_t kType = 0x00;              // u8
+inline constexpr uint32_t kSize = 0x08;              // u32, bytes
+inline constexpr uint32_t kNext = 0x0C;              // u32, from the file's start; 0 ends the chain
+inline constexpr uint32_t kData = 0x40;              // the extended image's own data
+inline constexpr uint32_t kHeaderBytes = kData;
+static_assert(kNext + 4 <= kHeaderBytes);
+}  // namespace FwExtImageHeader
+
+namespace fw_image {
 
 // Extended image types.
 enum : uint8_t {
@@ -57,16 +61,18 @@ inline constexpr uint32_t kNvdataProdIdPosition = 0x5C;  // u16, in u32 words fr
 inline constexpr uint32_t kNvdataBase = 0x40;
 inline constexpr uint32_t kNvdataFieldBytes = kNvdataProdIdPosition + 2;
 
-// NvdataProdId, from its start.
-inline constexpr uint32_t kProdIdSignature = 0;      // u32
-inline constexpr uint32_t kProdIdSignatureValue = 0x4672617A;
-inline constexpr uint32_t kProdIdVendor = 4;
-inline constexpr uint32_t kProdIdVendorBytes = 8;
-inline constexpr uint32_t kProdIdProduct = 12;
-inline constexpr uint32_t kProdIdProductBytes = 16;
-inline constexpr uint32_t kProdIdDeviceId = 42;      // u16
-inline constexpr uint32_t kProdIdSubsystemId = 46;   // u16
-inline constexpr uint32_t kProdIdBytes = kProdIdSubsystemId + 2;
-static_assert(kProdIdProduct + kProdIdProductBytes <= kProdIdDeviceId);
-
 }  // namespace fw_image
+
+// The NVDATA's product identification block, from its start.
+namespace NvdataProdId {
+inline constexpr uint32_t kSignature = 0;            // u32
+inline constexpr uint32_t kSignatureValue = 0x4672617A;
+inline constexpr uint32_t kVendor = 4;
+inline constexpr uint32_t kVendorBytes = 8;
+inline constexpr uint32_t kProduct = 12;
+inline constexpr uint32_t kProductBytes = 16;
+inline constexpr uint32_t kDeviceId = 42;            // u16
+inline constexpr uint32_t kSubsystemId = 46;         // u16
+inline constexpr uint32_t kBytes = kSubsystemId + 2;
+static_assert(kProduct + kProductBytes <= kDeviceId);
+}  // namespace NvdataProdId

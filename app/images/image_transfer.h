@@ -25,8 +25,6 @@ inline constexpr uint32_t kDownloadReplySize = 20;
 inline constexpr uint32_t kUploadChunkSize = 0x10000;
 // The head of an image that the listings read (the firmware header).
 inline constexpr uint32_t kImageHeadSize = 256;
-// Firmware header: the firmware version.
-inline constexpr uint32_t kFirmwareHeaderVersion = 0x14;  // u32
 
 // Clears both outputs (either may be null).
 void ClearTransferStatus(uint16_t* iocStatus, uint32_t* iocLogInfo);

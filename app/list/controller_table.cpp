@@ -8,6 +8,7 @@
 #include "app/shell/command_operations.h"
 #include "app/shell/console.h"
 #include "app/health/health_run.h"
+#include "app/images/fw_image_layout.h"
 #include "app/images/image_transfer.h"
 #include "app/images/image_upload.h"
 #include "app/list/list_layouts.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-static_assert(kFirmwareHeaderPackageVersion + 4 <= kImageHeadSize);
+static_assert(FwImageHeader::kPackageVersion + 4 <= kImageHeadSize);
 static_assert(manufacturing_page5::kSasAddressHigh + 4 <= sizeof(CardInfo::mfgPage5));
 
 // The function bits of the PCI location word, taken before the shift.
@@ -56,7 +57,7 @@ bool ReadPackageVersion(uint32_t adapter, char* text, size_t size) {
   if (UploadImageBuffer(adapter, kImageTypeFirmware, &head, &imageSize, 0, &iocStatus, &iocLogInfo) == 0) {
     return false;
   }
-  uint32_t version = GetLe32(head.get(), kFirmwareHeaderPackageVersion);
+  uint32_t version = GetLe32(head.get(), FwImageHeader::kPackageVersion);
   FormatString(text, size, "%02d.%02d.%02d.%02d", static_cast<int>(version >> 24),
                static_cast<int>((version >> 16) & 0xFF), static_cast<int>((version >> 8) & 0xFF),
                static_cast<int>(version & 0xFF));

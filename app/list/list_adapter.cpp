@@ -8,6 +8,7 @@
 #include "app/card/config_page_layouts.h"
 #include "app/shell/console.h"
 #include "app/images/flash_version.h"
+#include "app/images/fw_image_layout.h"
 #include "app/images/image_transfer.h"
 #include "app/images/image_upload.h"
 #include "app/images/option_rom_layout.h"
@@ -124,13 +125,13 @@ ListVersions ReadVersions(uint32_t vx, const Page223Buffer& page223) {
   uint32_t iocLogInfo = 0;
   // An image shorter than its header's version words (none in flash at
   // all, for one) has no versions to show.
-  static_assert(kFirmwareHeaderPackageVersion + 4 <= kImageHeadSize);
-  static_assert(kFirmwareHeaderVersion < kFirmwareHeaderPackageVersion);
+  static_assert(FwImageHeader::kPackageVersion + 4 <= kImageHeadSize);
+  static_assert(FwImageHeader::kFirmwareVersion < FwImageHeader::kPackageVersion);
   if (UploadImageBuffer(vx, kImageTypeFirmware, &head, &imageSize, 0, &iocStatus, &iocLogInfo) == 1 &&
-      head && imageSize >= kFirmwareHeaderPackageVersion + 4) {
+      head && imageSize >= FwImageHeader::kPackageVersion + 4) {
     v.imageRead = true;
-    v.package = GetLe32(head.get(), kFirmwareHeaderPackageVersion);
-    v.firmware = GetLe32(head.get(), kFirmwareHeaderVersion);
+    v.package = GetLe32(head.get(), FwImageHeader::kPackageVersion);
+    v.firmware = GetLe32(head.get(), FwImageHeader::kFirmwareVersion);
   }
   v.legacyBios = kNoRomVersion;
   v.uefiBsd = kNoRomVersion;

@@ -251,8 +251,8 @@ uint32_t CheckPkgOemAndBoardName(const uint8_t* package, uint32_t size) {
                    packageName.c_str(), flashName.c_str());
       break;
     }
-    uint8_t flashOem = Get8(flash, fw_image::kOemIdentifier);
-    uint8_t packageOem = Get8(image, fw_image::kOemIdentifier);
+    uint8_t flashOem = Get8(flash, FwImageHeader::kOemIdentifier);
+    uint8_t packageOem = Get8(image, FwImageHeader::kOemIdentifier);
     if (flashOem != packageOem) {
       ConsolePrint("\t\tOEM Identifier %02d does not match to %02d.\n\n", flashOem, packageOem);
       break;
