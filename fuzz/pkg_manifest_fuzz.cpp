@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     if (!spec.images.empty()) __builtin_trap();
     return 0;
   }
-  if (spec.packageType < 1 || spec.packageType > flash_pkg_header::kHighestPackageType) __builtin_trap();
+  if (spec.packageType < 1 || spec.packageType > FlashPkgHeader::kHighestPackageType) __builtin_trap();
   if (spec.images.size() != spec.declaredImages || PkgTotalSize(spec) == 0) __builtin_trap();
   uint32_t firmware = 0;
   for (const PkgImageSpec& image : spec.images) {

@@ -61,8 +61,8 @@ bool ReadBack(const char* path, const char* shownName, uint32_t size, AppBuffer*
 }  // namespace
 
 void EncodePkgHeaderAndTable(const PkgSpec& spec, uint8_t* out) {
-  namespace h = flash_pkg_header;
-  namespace e = flash_pkg_entry;
+  namespace h = FlashPkgHeader;
+  namespace e = FlashPkgEntryRec;
   const uint32_t count = static_cast<uint32_t>(spec.images.size());
   MemSet(out, 0, FlashPkgEntryOffset(count));
   PutLe32(out, h::kSignature0, h::kSignature0Value);
@@ -108,7 +108,7 @@ bool AssemblePackage(const PkgSpec& spec, AppBuffer* package) {
     }
     offset += image.size;
   }
-  PutLe32(bytes, flash_pkg_header::kChecksum, ComputeFlashPkgChecksum(bytes, total));
+  PutLe32(bytes, FlashPkgHeader::kChecksum, ComputeFlashPkgChecksum(bytes, total));
   return true;
 }
 
@@ -127,7 +127,7 @@ bool WritePackageFile(const char* path, const uint8_t* package, uint32_t size) {
   ConsolePrint("%s: Validating generated output package file.\n", kUtilityTitle);
   AppBuffer written;
   if (!ReadBack(file.StagingName(), path, size, &written)) return false;
-  uint32_t stored = GetLe32(written.get(), flash_pkg_header::kChecksum);
+  uint32_t stored = GetLe32(written.get(), FlashPkgHeader::kChecksum);
   uint32_t sum = ComputeFlashPkgChecksum(written.get(), size);
   if (sum != stored) {
     ConsolePrint("%s: Package checksum 0x%x does not match  0x%x\n", kUtilityTitle, sum, stored);

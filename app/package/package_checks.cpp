@@ -39,9 +39,9 @@ struct Entry {
 
 Entry ReadEntry(const uint8_t* package, uint32_t index) {
   const uint8_t* e = package + FlashPkgEntryOffset(index);
-  return {Get8(e, flash_pkg_entry::kImageType), GetLe32(e, flash_pkg_entry::kOffset),
-          GetLe32(e, flash_pkg_entry::kSize), GetLe32(e, flash_pkg_entry::kConfigIdLow),
-          GetLe32(e, flash_pkg_entry::kConfigIdHigh)};
+  return {Get8(e, FlashPkgEntryRec::kImageType), GetLe32(e, FlashPkgEntryRec::kOffset),
+          GetLe32(e, FlashPkgEntryRec::kSize), GetLe32(e, FlashPkgEntryRec::kConfigIdLow),
+          GetLe32(e, FlashPkgEntryRec::kConfigIdHigh)};
 }
 
 bool KnownType(uint8_t type) { return type >= kPkgImageFirmware && type <= kPkgImageIgnored; }
@@ -83,15 +83,15 @@ uint32_t CheckModulesFor(const Entry& entry, uint32_t vx) {
 uint32_t ComputeFlashPkgChecksum(const uint8_t* package, uint32_t length) {
   uint32_t sum = 0;
   for (uint32_t i = 0; i < length; ++i) {
-    bool inField = length >= flash_pkg_header::kSize && i >= flash_pkg_header::kChecksum &&
-                   i < flash_pkg_header::kChecksum + 4;
+    bool inField = length >= FlashPkgHeader::kSize && i >= FlashPkgHeader::kChecksum &&
+                   i < FlashPkgHeader::kChecksum + 4;
     if (!inField) sum += package[i];
   }
   return sum;
 }
 
 uint32_t CheckFlashPkgFile(const uint8_t* package, uint32_t size) {
-  namespace h = flash_pkg_header;
+  namespace h = FlashPkgHeader;
   if (package == nullptr || size < h::kSize) return Fail(kInvalidSize);
   if (GetLe32(package, h::kSignature0) != h::kSignature0Value ||
       GetLe32(package, h::kSignature1) != h::kSignature1Value) {
@@ -153,7 +153,7 @@ uint32_t ValidateFlashPkg(uint8_t* package, uint32_t size) {
     ConsolePrint("\n%s: Failed getting controller information.\n", kUtilityTitle);
     return status;
   }
-  uint32_t count = Get8(package, flash_pkg_header::kEntryCount);
+  uint32_t count = Get8(package, FlashPkgHeader::kEntryCount);
   bool error = false;
   bool firmware = false;
   bool bios = false;
@@ -204,13 +204,13 @@ uint32_t ValidateFlashPkg(uint8_t* package, uint32_t size) {
 
 uint32_t CheckPkgBoardType(const uint8_t* package, uint32_t subsystemId, uint32_t adapterIndex) {
   uint32_t boardType = GetBoardType(adapterIndex);
-  uint8_t type = Get8(package, flash_pkg_header::kPackageType);
+  uint8_t type = Get8(package, FlashPkgHeader::kPackageType);
   bool compatible = false;
   if (boardType == kBoardTypeInvalid) {
     ConsolePrint("\n\n Invalid Board Type \n\n");
   } else if (type == kPkgTypeUnconfigured) {
     compatible = subsystemId == kUnconfiguredSubsystemId;
-  } else if (type != 0 && type <= flash_pkg_header::kHighestPackageType) {
+  } else if (type != 0 && type <= FlashPkgHeader::kHighestPackageType) {
     compatible = type == boardType;
   }
   ConsolePrint("\t\tPackage Type: 0x%X, PCI SubSystem ID: 0x%X\n\n", type, subsystemId);
@@ -236,7 +236,7 @@ uint32_t CheckPkgOemAndBoardName(const uint8_t* package, uint32_t size) {
   }
   const uint8_t* flash = flashImage.get();
   uint32_t result = 0;
-  uint32_t count = Get8(package, flash_pkg_header::kEntryCount);
+  uint32_t count = Get8(package, FlashPkgHeader::kEntryCount);
   for (uint32_t i = 0; i < count; ++i) {
     Entry entry = ReadEntry(package, i);
     if (entry.type != kPkgImageFirmware) continue;

@@ -37,7 +37,7 @@ class ManifestReader {
   bool ReadHeader() {
     uint64_t type = 0;
     if (!HeaderNumber("PACKAGE_TYPE", &type)) return false;
-    if (type < 1 || type > flash_pkg_header::kHighestPackageType) {
+    if (type < 1 || type > FlashPkgHeader::kHighestPackageType) {
       ConsolePrint("%s: Invalid Package Type %llu\n", kUtilityTitle, static_cast<unsigned long long>(type));
       return false;
     }

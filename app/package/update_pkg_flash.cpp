@@ -22,14 +22,14 @@ struct EntryPlace {
 
 // Entry `index` when the package holds its record and its data, else false.
 bool PlaceOf(const uint8_t* package, uint32_t size, uint32_t index, EntryPlace* place) {
-  if (package == nullptr || size < flash_pkg_header::kSize ||
-      index >= Get8(package, flash_pkg_header::kEntryCount) || FlashPkgEntryOffset(index + 1) > size) {
+  if (package == nullptr || size < FlashPkgHeader::kSize ||
+      index >= Get8(package, FlashPkgHeader::kEntryCount) || FlashPkgEntryOffset(index + 1) > size) {
     return false;
   }
   const uint8_t* record = package + FlashPkgEntryOffset(index);
-  place->type = Get8(record, flash_pkg_entry::kImageType);
-  place->offset = GetLe32(record, flash_pkg_entry::kOffset);
-  place->size = GetLe32(record, flash_pkg_entry::kSize);
+  place->type = Get8(record, FlashPkgEntryRec::kImageType);
+  place->offset = GetLe32(record, FlashPkgEntryRec::kOffset);
+  place->size = GetLe32(record, FlashPkgEntryRec::kSize);
   return uint64_t{place->offset} + place->size <= size;
 }
 
@@ -54,7 +54,7 @@ const char* OutcomeText(Outcome outcome) {
 
 void ReportEntries(const uint8_t* package, const std::vector<Outcome>& outcomes) {
   for (uint32_t i = 0; i < outcomes.size(); ++i) {
-    uint8_t type = Get8(package + FlashPkgEntryOffset(i), flash_pkg_entry::kImageType);
+    uint8_t type = Get8(package + FlashPkgEntryOffset(i), FlashPkgEntryRec::kImageType);
     ConsolePrint("\t\tPackage entry %u, type 0x%x: %s.\n", i, type, OutcomeText(outcomes[i]));
   }
 }
@@ -94,13 +94,13 @@ uint32_t UpdateFlashPkg(uint8_t* package, uint32_t size) {
   if (CheckPkgOemAndBoardName(package, size) == 0) return 1;
   ConsolePrint("\t\tPlease wait. Package update is in progress.");
 
-  uint32_t count = Get8(package, flash_pkg_header::kEntryCount);
+  uint32_t count = Get8(package, FlashPkgHeader::kEntryCount);
   std::vector<Outcome> outcomes(count, Outcome::kNotFlashed);
   PkgKeptFirmware kept;
   uint32_t firmwareEntry = count;
   bool entriesDone = true;
   for (uint32_t i = 0; i < count; ++i) {
-    uint8_t type = Get8(package + FlashPkgEntryOffset(i), flash_pkg_entry::kImageType);
+    uint8_t type = Get8(package + FlashPkgEntryOffset(i), FlashPkgEntryRec::kImageType);
     if (FlashPkgEntry(i, package, size, &kept) != 0) {
       // The later entries are left as they are on the card.
       outcomes[i] = Outcome::kFailed;
