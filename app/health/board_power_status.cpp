@@ -77,7 +77,7 @@ uint32_t PrintAuxPowerStatus(uint32_t vxHandle, JsonWriter* json) {
 }
 
 uint32_t PrintBackupRailMonitor(uint32_t vxHandle, uint32_t* overall, JsonWriter* json, uint32_t* reason,
-                                uint32_t* resultCode) {
+                                uint32_t* HealthResultCode) {
   using namespace manufacturing_page6;
   PageCopy page;
   if (!ReadMfgPage6(vxHandle, &page) || !page.Holds(kEntryCount, 1) || !page.Holds(kBackupRailKind, 1)) return 1;
@@ -98,7 +98,7 @@ uint32_t PrintBackupRailMonitor(uint32_t vxHandle, uint32_t* overall, JsonWriter
     failed = true;
     *reason = kReasonBackupRailFailure;
     RaiseStatus(overall, kHealthError);
-    *resultCode = kHealthResultBackupRailFailure;
+    *HealthResultCode = kHealthResultBackupRailFailure;
   }
   if (json != nullptr) {
     json->String("backupRailMon", word);

@@ -21,10 +21,10 @@ uint32_t PrintSuperCapStatus(uint32_t vxHandle, const uint8_t* page10, uint32_t 
 // read or is too short for the fields.
 uint32_t PrintAuxPowerStatus(uint32_t vxHandle, JsonWriter* json);
 
-// "GOOD", "ERROR" (*overall 2, *reason 0, *resultCode 3 and, in text, a
+// "GOOD", "ERROR" (*overall 2, *reason 0, *HealthResultCode 3 and, in text, a
 // line asking to contact support) or "UNKNOWN" (the rail cannot be read:
 // result 1), as a text line or the "backupRailMon" key. Nothing for a
 // board without the monitor. 0, or 1 when manufacturing page 6 or the
 // rail cannot be read.
 uint32_t PrintBackupRailMonitor(uint32_t vxHandle, uint32_t* overall, JsonWriter* json, uint32_t* reason,
-                                uint32_t* resultCode);
+                                uint32_t* HealthResultCode);

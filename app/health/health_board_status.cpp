@@ -15,7 +15,7 @@ void PrintNotInProperState(HealthRun* run) {
   if (run->json == nullptr) {
     ConsolePrint("%s: Corvexium is not in a proper state.\n", kUtilityTitle);
   } else {
-    run->resultCode = kHealthResultPageUnreadable;
+    run->HealthResultCode = kHealthResultPageUnreadable;
   }
 }
 
@@ -83,14 +83,14 @@ uint32_t GetBoardHealthStatus(HealthRun* run) {
     if (text) {
       ConsolePrint("ERROR: Failed to get AuxPowerStatus.\n");
     } else {
-      run->resultCode = kHealthResultAuxPowerUnreadable;
+      run->HealthResultCode = kHealthResultAuxPowerUnreadable;
     }
   }
-  if (PrintBackupRailMonitor(run->vx, &run->overall, run->json, &run->reason, &run->resultCode) != 0) {
+  if (PrintBackupRailMonitor(run->vx, &run->overall, run->json, &run->reason, &run->HealthResultCode) != 0) {
     if (text) {
       ConsolePrint("ERROR: Failed to get BRMStatus.\n");
     } else {
-      run->resultCode = kHealthResultBackupRailUnreadable;
+      run->HealthResultCode = kHealthResultBackupRailUnreadable;
       run->reason = kReasonBackupRailUnreadable;
     }
     RaiseStatus(&run->overall, kHealthError);
@@ -99,7 +99,7 @@ uint32_t GetBoardHealthStatus(HealthRun* run) {
     if (text) {
       ConsolePrint("ERROR: Failed to get VolumeStatus.\n");
     } else {
-      run->resultCode = kHealthResultComponents;
+      run->HealthResultCode = kHealthResultComponents;
       run->reason = kReasonComponentsUnreadable;
     }
     RaiseStatus(&run->overall, kHealthError);

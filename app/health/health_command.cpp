@@ -87,7 +87,7 @@ int RunHealth(const HealthOptions& options) {
 
   if (text) return 0;
   document.Emit();
-  return static_cast<int>(run.resultCode);
+  return static_cast<int>(run.HealthResultCode);
 }
 
 }  // namespace

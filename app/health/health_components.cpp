@@ -27,7 +27,7 @@ bool MarkMembers(HealthRun* run, LibHandle vx, const VolumeInfo& volume) {
     if (GetModuleDiskInfo(&vx, nullptr, m, &volumeHandle, 1, &disk, &size) != 0) return false;
     if (GetLe32(disk.bytes, phys_disk_info::kDiskState) == kDiskStateOptimal) continue;
     uint32_t slot = GetLe16(disk.bytes, phys_disk_info::kSlot);
-    if (slot < kCardModuleSlots) run->slotStatus[slot] = kHealthError;
+    if (slot < kCardModuleSlots) run->SlotStatus[slot] = kHealthError;
   }
   return true;
 }
@@ -39,7 +39,7 @@ uint32_t CheckVolumes(HealthRun* run, LibHandle vx) {
   if (volumes == 0) {
     run->reason = kReasonNoVolume;
     run->overall = kHealthError;
-    run->resultCode = kHealthResultPageUnreadable;
+    run->HealthResultCode = kHealthResultPageUnreadable;
     if (text) ConsolePrint("\n%s: Corvexium is not in operating state.\n", kUtilityTitle);
     return 0;
   }
@@ -51,7 +51,7 @@ uint32_t CheckVolumes(HealthRun* run, LibHandle vx) {
     if (GetLe32(volume.bytes, volume_info::kVolumeInactive) != 0) {
       run->reason = kReasonVolumeInactive;
       run->overall = kHealthError;
-      run->resultCode = kHealthResultPageUnreadable;
+      run->HealthResultCode = kHealthResultPageUnreadable;
       if (text) ConsolePrint("\n%s: Corvexium is in inactive state.\n", kUtilityTitle);
     }
     uint32_t state = GetLe32(volume.bytes, volume_info::kVolumeState);
@@ -100,7 +100,7 @@ uint32_t CheckDeviceCount(HealthRun* run, LibHandle vx) {
     RaiseStatus(&run->overall, kHealthWarning);
     run->reason = kReasonTooManyDevices;
   }
-  run->resultCode = kHealthResultComponents;
+  run->HealthResultCode = kHealthResultComponents;
   if (text) {
     ConsolePrint("\n%s: Component count mismatch. Actual component count = %u and Expected component count = %u.\n",
                  kUtilityTitle, devices, expected);

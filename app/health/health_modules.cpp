@@ -98,7 +98,7 @@ bool LockTest(HealthRun* run, uint32_t ssd, const uint8_t* inquiry) {
   if ((inquiry[kInquiryFlags] & kInquiryNoLockTest) != 0) return false;
   uint8_t identify[kIdentifySize] = {};
   if (AtaIdentifyDevice(run->vx, ssd, identify) != 0) {
-    run->resultCode = kHealthResultIdentity;
+    run->HealthResultCode = kHealthResultIdentity;
     return false;
   }
   return (GetLe16(identify, kIdentifySecurity) & kSecurityLocked) != 0;
@@ -110,8 +110,8 @@ bool LockTest(HealthRun* run, uint32_t ssd, const uint8_t* inquiry) {
 // and its slot is at least WARNING.
 void HealthNotRead(HealthRun* run, uint32_t slot) {
   if (IsText(run)) ConsolePrint("ERROR: Failed to get SMART Data at SSD slot number %u\n", slot);
-  run->resultCode = kHealthResultIdentity;
-  RaiseStatus(&run->slotStatus[slot], kHealthWarning);
+  run->HealthResultCode = kHealthResultIdentity;
+  RaiseStatus(&run->SlotStatus[slot], kHealthWarning);
 }
 
 void CheckSataModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
@@ -133,7 +133,7 @@ void CheckSataModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
       if (text) {
         ConsolePrint("ERROR: Failed to get Identify Device Info\n");
       } else {
-        run->resultCode = kHealthResultIdentity;
+        run->HealthResultCode = kHealthResultIdentity;
       }
     } else if (text) {
       PrintSerialLine(slot, inquiry + kInquirySerial);
@@ -191,7 +191,7 @@ void CheckSasModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
     if (text) {
       ConsolePrint("ERROR: Failed to get Device Serial Number\n");
     } else {
-      run->resultCode = kHealthResultSerialNumber;
+      run->HealthResultCode = kHealthResultSerialNumber;
     }
   } else if (text) {
     PrintSerialLine(slot, serial);
@@ -216,7 +216,7 @@ void CheckSasModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
 }
 
 void SlotVerdict(HealthRun* run, uint32_t slot) {
-  uint32_t status = run->slotStatus[slot];
+  uint32_t status = run->SlotStatus[slot];
   if (status == kHealthGood) return;
   RaiseStatus(&run->overall, status);
   if (!IsText(run)) return;

@@ -44,7 +44,7 @@ enum : uint32_t {
   kReasonTemperature = 11,
 };
 
-// The command's result with -json (the last one set wins).
+// HealthResultCode: the command's result with -json (the last one set wins).
 enum : uint32_t {
   kHealthResultOk = 0,
   kHealthResultPageUnreadable = 2,
@@ -74,10 +74,10 @@ struct HealthRun {
   const HealthOptions* options = nullptr;
   JsonWriter* json = nullptr;  // the document being written; null for the text report
   HealthThresholds thresholds;
-  uint32_t slotStatus[kCardModuleSlots] = {};
+  uint32_t SlotStatus[kCardModuleSlots] = {};
   uint32_t overall = kHealthGood;
   uint32_t reason = 0;
-  uint32_t resultCode = kHealthResultOk;
+  uint32_t HealthResultCode = kHealthResultOk;
   float lifeLeft = kLifeLeftStart;
   uint8_t temperature = 0;
   uint8_t warranty = 0;          // set by each module evaluated; 0 while none was

@@ -27,7 +27,7 @@ TEST(HealthEvaluation, LifeLeftAgainstTheThresholds) {
     run.thresholds.lifeLeftError = c.error;
     run.thresholds.lifeLeftWarning = c.warning;
     EvaluateLifeLeft(&run, 5, c.life, static_cast<float>(c.life));
-    EXPECT_EQ(run.slotStatus[5], c.status);
+    EXPECT_EQ(run.SlotStatus[5], c.status);
     EXPECT_EQ(run.reason, c.reason);
     EXPECT_EQ(run.overall, kHealthGood);  // the slot verdict comes later
   }
@@ -52,7 +52,7 @@ TEST(HealthEvaluation, TemperatureAgainstTheThresholds) {
     run.thresholds.tempWarning = c.warning;
     run.thresholds.tempError = c.error;
     EvaluateTemperature(&run, 4, c.t);
-    EXPECT_EQ(run.slotStatus[4], c.status);
+    EXPECT_EQ(run.SlotStatus[4], c.status);
     EXPECT_EQ(run.reason, c.reason);
   }
 }
@@ -61,7 +61,7 @@ TEST(HealthEvaluation, ASlotVerdictOnlyRises) {
   HealthRun run;
   EvaluateTemperature(&run, 6, 85);  // error
   EvaluateLifeLeft(&run, 6, 15, 15.0f);  // a warning does not lower it
-  EXPECT_EQ(run.slotStatus[6], kHealthError);
+  EXPECT_EQ(run.SlotStatus[6], kHealthError);
   EXPECT_EQ(run.reason, 11u);
   EvaluateLifeLeft(&run, 6, 5, 5.0f);  // the last reason recorded is the one reported
   EXPECT_EQ(run.reason, 10u);
