@@ -227,7 +227,7 @@ bool NumaEnabled(const CardInfo& info) {
   return (GetLe32(info.iocFacts, ioc_facts_reply::kIocCapabilities) & ioc_facts_reply::kCapabilityNuma) != 0;
 }
 
-void WriteAdapterJson(JsonWriter* json, const AdapterSummary& s) {
+void PrintAdapterJson(JsonWriter* json, AdapterSummary s) {
   char text[kPciAddressSize];
   json->Unsigned("corvexiumID", s.id);
   json->BeginObject("pci");
@@ -327,7 +327,7 @@ int PrintAdapterInfo(JsonWriter* json, Page223Buffer* page223) {
     ConsolePrint("  RAID Support                           : %s\n", s.configured ? "YES" : "NO");
     ConsolePrint("\n");
   } else {
-    WriteAdapterJson(json, s);
+    PrintAdapterJson(json, s);
   }
   return 0;
 }

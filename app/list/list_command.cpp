@@ -23,14 +23,19 @@ int PrintListUsage() {
   return kParseUsageError;
 }
 
+// One header pair of the document; the first pair (index 0) opens it.
+void PrintJsonPair(JsonWriter* json, const char* key, const char* value, uint32_t index) {
+  if (index == 0) json->BeginObject();
+  json->String(key, value);
+}
+
 int RunList(const ListParams& params) {
   bool text = params.json == 0;
   JsonWriter document;
   JsonWriter* json = text ? nullptr : &document;
   if (json != nullptr) {
-    json->BeginObject();
-    json->String("name", "list");
-    json->String("vxVersion", kVxVersion);
+    PrintJsonPair(json, "name", "list", 0);
+    PrintJsonPair(json, "vxVersion", kVxVersion, 1);
   }
   Page223Buffer page223;
   int adapter = PrintAdapterInfo(json, &page223);

@@ -479,7 +479,7 @@ void PrintDeviceText(const DeviceRecord& d) {
   }
 }
 
-void WriteDeviceJson(JsonWriter* json, const DeviceRecord& d) {
+void PrintDeviceJson(JsonWriter* json, DeviceRecord d) {
   json->BeginObject();
   json->Unsigned("slot", d.slot);
   json->Unsigned("cage", d.cage);
@@ -593,7 +593,7 @@ int PrintPhysicalDevices(const ListParams&, JsonWriter* json, const Page223Buffe
     if (s.text) {
       PrintDeviceText(d);
     } else {
-      WriteDeviceJson(json, d);
+      PrintDeviceJson(json, d);
     }
   }
   if (!s.text && !entries.empty()) json->EndArray();

@@ -90,7 +90,7 @@ void PrintVolumeText(const VolumeSummary& s) {
   ConsolePrint("\n\n");
 }
 
-void WriteVolumeJson(JsonWriter* json, const VolumeSummary& s) {
+void PrintVolumeJson(JsonWriter* json, VolumeSummary s) {
   char status[48];
   FormatString(status, sizeof status, "%s%s", s.inactive ? "Inactive," : "", s.state);
   json->BeginObject("volume");
@@ -139,7 +139,7 @@ int PrintVolumeInfo(JsonWriter* json) {
     if (text) {
       PrintVolumeText(s);
     } else {
-      WriteVolumeJson(json, s);
+      PrintVolumeJson(json, s);
     }
   }
   return text ? result : code;
