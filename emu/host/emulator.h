@@ -155,6 +155,11 @@ class Emulator : public os::Port {
   // Captured output cannot fail; the process's own can.
   bool OutputFailed() const override { return realStdio_ && posix_.OutputFailed(); }
 
+  // Whether a path is the emulator's to play: a control node name (there
+  // or not) or a path under /proc or /sys. Every other path is the real
+  // file system's.
+  bool Plays(const char* path) const;
+
   // --- the machine ---
   // Live state: tests may change settings, pages, images and files at any time.
   HostModel& model() { return model_; }

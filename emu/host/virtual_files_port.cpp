@@ -90,6 +90,12 @@ class VirtualFile : public os::File {
 
 }  // namespace
 
+bool Emulator::Plays(const char* path) const {
+  if (path == nullptr) return false;
+  std::string p = path;
+  return IsKnownNodePath(p) || model_.FindNode(p) != nullptr || IsVirtual(p);
+}
+
 bool Emulator::Stat(const char* path, os::PathStatus* status) {
   if (path == nullptr) return false;
   std::string p = path;

@@ -4,7 +4,10 @@ standard input and card file, and compares standard output, the exit status
 and the files it writes with what is expected.
 
 A case file (cases/<name>.case) holds "key: value" lines:
-  program: tessvarc-emu | tessvarc       (default tessvarc-emu)
+  program: tessvarc-emu | tessvarc | tessvarc-double
+                                          (default tessvarc-emu; tessvarc-double: the
+                                          shipped tessvarc with the device double
+                                          preloaded, tests/double)
   args: -c 1 -list                        (split on blanks; quotes group)
   card: default | none | <file>           (a card file of emu/cards or tests/e2e/cards;
                                            "default": no TESSVARC_EMU_CARD at all,
@@ -39,8 +42,13 @@ A case file (cases/<name>.case) holds "key: value" lines:
                                            compared with expected/<case>.trace)
   requests-at-most: <count>               (the run sends at most this many driver
                                            requests: the lines of its driver trace)
+  env: <NAME>=<value>                     (an environment variable of the run, e.g. a
+                                           knob of the device double; repeatable)
+  stdout: closed                          (the run starts with standard output closed)
 The expected standard output is expected/<name>.out. With --update the
 expected files are written from this run instead (review them by hand).
+With --shipped a tessvarc-emu case runs on the shipped tessvarc with the
+device double preloaded instead, against the same expected files.
 """
 import argparse
 import gzip
@@ -66,7 +74,7 @@ WHOLE_UP_TO = 64 << 10
 def parse_case(path):
     case = {"program": "tessvarc-emu", "args": "", "card": "default", "exit": "0",
             "stdin": "", "json": "no", "files": [], "inputs": [], "images": [], "dirs": [],
-            "card-after": "no", "region-after": "no", "trace": "no"}
+            "card-after": "no", "region-after": "no", "trace": "no", "env": [], "stdout": "piped"}
     lines = open(path, encoding="utf-8").read().split("\n")
     i = 0
     while i < len(lines):
@@ -93,6 +101,8 @@ def parse_case(path):
             case["images"].append(value)
         elif key == "dir":
             case["dirs"].append(value)
+        elif key == "env":
+            case["env"].append(value)
         else:
             case[key] = value
     return case
@@ -212,7 +222,7 @@ def region_listing(card_path, work, given):
     return listing(region, files).encode()
 
 
-def parse_options(subject):
+def parse_options(subject, shipped=False):
     """The runners' command line: --bindir, --update, --runner and the case
     or card to run (`subject`)."""
     parser = argparse.ArgumentParser()
@@ -222,7 +232,29 @@ def parse_options(subject):
                         help="program that runs the built programs (qemu-i386 for a 32-bit build "
                              "on a kernel that cannot run one)")
     parser.add_argument(subject)
+    if shipped:
+        parser.add_argument("--shipped", action="store_true",
+                            help="run a tessvarc-emu case on the shipped tessvarc with the device double")
     return parser.parse_args()
+
+
+# The device double's file at the top of each build tree.
+DOUBLE_LIBRARY = "tessvarc-double.so"
+
+
+def preload_double(opts, env):
+    """Preloads the device double into the shipped tessvarc. Under a runner
+    (qemu-i386) the variable is the guest's, not the runner's own. A
+    sanitizer build links its runtime, which then is not the first library:
+    the double stands in front of the sanitizer's interceptors, which still
+    see every call it passes on."""
+    library = os.path.join(os.path.abspath(opts.bindir), DOUBLE_LIBRARY)
+    if opts.runner:
+        env["QEMU_SET_ENV"] = f"LD_PRELOAD={library}"
+    else:
+        env["LD_PRELOAD"] = library
+    asan = env.get("ASAN_OPTIONS", "")
+    env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
 
 
 def program_command(opts, program):
@@ -231,13 +263,23 @@ def program_command(opts, program):
 
 
 def main():
-    opts = parse_options("case")
+    opts = parse_options("case", shipped=True)
     name = opts.case
     case = parse_case(os.path.join(HERE, "cases", name + ".case"))
-    program = program_command(opts, case["program"])
+    if opts.shipped:
+        if case["program"] != "tessvarc-emu":
+            raise SystemExit(f"{name} is not a tessvarc-emu case")
+        case["program"] = "tessvarc-double"
+    double = case["program"] == "tessvarc-double"
+    program = program_command(opts, "tessvarc" if double else case["program"])
     work = tempfile.mkdtemp(prefix="tessvarc-e2e-")
     try:
         env = {k: v for k, v in os.environ.items() if not k.startswith("TESSVARC_")}
+        if double:
+            preload_double(opts, env)
+        for setting in case["env"]:
+            key, _, value = setting.partition("=")
+            env[key] = value
         card_path = os.path.join(work, "card.txt")
         if case["card"] == "none":
             env["TESSVARC_EMU_CARD"] = card_path
@@ -263,9 +305,15 @@ def main():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (int(limit), int(limit)))
 
+        def prepare():
+            if limit:
+                limit_files()
+            if case["stdout"] == "closed":
+                os.close(1)
+
         run = subprocess.run(program + shlex.split(case["args"]), input=case["stdin"].encode(),
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=work, env=env,
-                             timeout=120, preexec_fn=limit_files if limit else None)
+                             timeout=120, preexec_fn=prepare)
         ok = True
         if run.stderr and b"Sanitizer" in run.stderr:
             print(run.stderr.decode("utf-8", "replace"))
