@@ -3,6 +3,7 @@
 #include "app/card/device_protocol.h"
 #include "app/card/module_scsi.h"
 #include "app/card/slot_naming.h"
+#include "app/logs/smart_log_file.h"
 #include "app/logs/smart_log_read.h"
 #include "app/logs/ssd_event_log_text.h"
 #include "app/shell/app_buffer.h"
@@ -68,15 +69,7 @@ bool CollectSystemEventLog(const Slot& slot, const char* path) {
     ConsolePrint("No System Event Logs present for Cage = %02x Location = %s\n", slot.cage, slot.location);
     return true;
   }
-  StagedFile file;
-  if (!file.Open(path, "w")) {
-    ConsolePrint("ERROR: Failed to create file '%s'\n", path);
-    return false;
-  }
-  if (!file.Write(log.get(), sectors * kAtaSectorSize) || !file.Commit()) {
-    ConsolePrint("%s: Error writing System Event Log data to file '%s'.\n", kUtilityTitle, path);
-    return false;
-  }
+  if (!SaveSmartLogFile(path, log, sectors, "System Event Log")) return false;
   ConsolePrint("Successfully collected System Event Logs for Cage = %02x Location = %s\n", slot.cage, slot.location);
   return true;
 }

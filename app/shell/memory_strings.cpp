@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cardlib/entry/os_wrappers.h"
+
 uint32_t AllocationCount = 0;
 
 void* AllocMem(size_t size) {
@@ -29,24 +31,11 @@ bool MemEqual(const void* a, const void* b, size_t n) {
   return n == 0 || std::memcmp(a, b, n) == 0;
 }
 
-bool StrEqual(const char* a, const char* b) {
-  if (a == nullptr || b == nullptr) return false;
-  return std::strcmp(a, b) == 0;
-}
+// The card library's comparisons answer for the application too: one
+// definition of what equal and equal ignoring case mean.
+bool StrEqual(const char* a, const char* b) { return ZkStrEqual(a, b); }
 
-namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool StrEqualNoCase(const char* a, const char* b) {
-  if (a == nullptr || b == nullptr) return false;
-  for (;; ++a, ++b) {
-    if (LowerAscii(*a) != LowerAscii(*b)) return false;
-    if (*a == '\0') return true;
-  }
-}
+bool StrEqualNoCase(const char* a, const char* b) { return ZkStrEqualNoCase(a, b); }
 
 void StrCopy(char* destination, const char* source) { std::strcpy(destination, source); }
 
