@@ -129,6 +129,7 @@ void WriteFault(std::string* out, const Fault& f) {
   if (f.extType >= 0) *out += "ext-type = " + text::HexNumber(static_cast<uint32_t>(f.extType), 2) + "\n";
   if (f.action >= 0) *out += "action = " + std::to_string(f.action) + "\n";
   if (f.ioc >= 0) *out += "ioc = " + std::to_string(f.ioc) + "\n";
+  if (f.handle >= 0) *out += "handle = " + text::HexNumber(static_cast<uint32_t>(f.handle), 4) + "\n";
   *out += "times = " + std::to_string(f.times) + "\n";
   if (f.skip > 0) *out += "skip = " + std::to_string(f.skip) + "\n";
 }

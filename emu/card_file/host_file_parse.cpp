@@ -572,6 +572,7 @@ class Parser {
     if (key == "bytes") return Number(value, 0xFFFFFFFFu, &v, key) && (f.bytes = static_cast<uint32_t>(v), true);
     if (key == "action") return Number(value, 6, &v, key) && (f.action = static_cast<int>(v), true);
     if (key == "ioc") return Number(value, 254, &v, key) && (f.ioc = static_cast<int>(v), true);
+    if (key == "handle") return Number(value, 0xFFFF, &v, key) && (f.handle = static_cast<int>(v), true);
     if (key == "times") {
       if (!text::ParseSigned(value, -1, 1000000000, &s) || s == 0) return Fail("times is -1 or a count");
       f.times = static_cast<int>(s);

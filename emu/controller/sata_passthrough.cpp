@@ -29,8 +29,9 @@ void SataPassthrough(CommandRequest& request, CommandAnswer& answer) {
   le::Put16(&reply, sa::kReplyDevHandle, handle);
 
   // An armed module abort counts every request that reaches the
-  // controller's passthrough; it acts when a SATA module gets the command.
-  bool abort = request.emulator.TakeModuleAbort(request.adapter.ioc);
+  // controller's passthrough (or, with a handle, every one to that handle);
+  // it acts when a SATA module gets the command.
+  bool abort = request.emulator.TakeModuleAbort(request.adapter.ioc, handle);
   DeviceRef ref = FindDevice(request.adapter, handle);
   if (ref.kind != DeviceKind::kModule && ref.kind != DeviceKind::kRaidDisk) {
     return SetReplyStatus(&reply, kIocDeviceNotThere);

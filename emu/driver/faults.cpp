@@ -157,10 +157,11 @@ bool Emulator::TakeReadBackFault(uint32_t ioc) {
   return false;
 }
 
-bool Emulator::TakeModuleAbort(uint32_t ioc) {
+bool Emulator::TakeModuleAbort(uint32_t ioc, uint16_t handle) {
   for (size_t i = 0; i < model_.faults.size(); ++i) {
     const Fault& f = model_.faults[i];
     if (f.kind != FaultKind::kModuleAbort || !AdapterMatches(f, ioc)) continue;
+    if (f.handle >= 0 && f.handle != handle) continue;
     if (LetsPass(i)) continue;
     Spend(i);
     return true;

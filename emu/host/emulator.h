@@ -301,7 +301,7 @@ class Emulator : public os::Port {
   std::optional<Fault> TakeReplyCut(uint8_t function, uint32_t ioc);
   // A module abort for the next ATA command a module gets through the SATA
   // passthrough. Spends one use; false when none is armed.
-  bool TakeModuleAbort(uint32_t ioc);
+  bool TakeModuleAbort(uint32_t ioc, uint16_t handle);
   // Counts an upload piece of the firmware read-back against the
   // readback-differs faults: true when one acts on it.
   bool TakeReadBackFault(uint32_t ioc);

@@ -294,6 +294,7 @@ struct Fault {
   int extType = -1;
   int action = -1;          // kAnswer with a page: only CONFIG requests of this action (6 read NVRAM, ...)
   int ioc = -1;             // only the adapter of this IOC number (any node)
+  int handle = -1;          // kModuleAbort (optional): only requests to this DevHandle, so one module dies
   uint32_t bytes = 0;       // kPageCut, kReplyCut
   int times = -1;
   // Matching requests that still pass untouched before the fault acts (not

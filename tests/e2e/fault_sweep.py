@@ -12,7 +12,17 @@ Each request is failed in each way that applies to it:
                 aborts the ATA command without running it
 The fault is a [fault] section appended to the copy of the card file,
 matching the request's code (and function) with `skip` = the matching
-requests before it and `times` = 1 (emu/README.md). The harness checks that
+requests before it (emu/README.md). How long it lasts is the sweep's mode:
+  once     `times` = 1: the request fails, its retry goes through
+  thrice   `times` = 3: past every retry the program makes
+  lasting  `times` = -1: the request and every later one of its kind fail
+           (a node or a controller function that stays dead)
+  dies     module-abort with the request's DevHandle, `times` = -1: that
+           module aborts every command from this one on while the others
+           answer (a flash module that is dying)
+The modes past `once` fail every request that changes something on the
+card (writes(request)), in dies mode every request to a module, and a
+stride of the rest, at most SAMPLE_REST of them. The harness checks that
 the run went as the first one did up to that request and that the fault
 fired on it; a fault that fired elsewhere or not at all is a problem of its
 own.
@@ -30,7 +40,7 @@ A sweep is a file sweeps/<name>.py defining
          working folder first (as a case's "image:" key)
   INPUTS (optional) files of inputs/ copied into it (as "input:")
   check(run) -> list of problems (strings); empty when the run is sound.
-`run` has: kind, request (index 1-based, code, function, line), stdout,
+`run` has: kind, mode, request (index 1-based, code, function, line), stdout,
 stderr (text), exit, card (the card file after the run, text), card_before,
 and baseline (the first run: stdout, exit, card, requests).
 Helpers for checkers: sections(card_text), page_bytes(card_text, header),
@@ -38,8 +48,9 @@ image_bytes(card_text, type), module_keys(card_text, slot),
 exit_zero_problems(run), success_line_problems(run, *lines); STARTUP_ONLY is
 the STARTUP_ARGS of a command on card 1.
 
-  fault_sweep.py --bindir BUILD [--runner R] [--jobs N] [--every K] NAME
-runs sweeps/NAME.py (with --every K only every K-th failure of its plan)
+  fault_sweep.py --bindir BUILD [--runner R] [--jobs N] [--every K] [--mode M] NAME
+runs sweeps/NAME.py in mode M (once by default; with --every K only every
+K-th failure of its plan)
 and prints each problem, then how many runs it made,
 how many requests it failed in turn, and how long it took.
 """
@@ -58,7 +69,31 @@ import time
 from run_case import HERE, find_card, mask_trace
 
 COMMAND = 0xC0484C14
+HARD_RESET = 0xC00C4C18
 SATA_PASSTHROUGH = 0x1C
+CONFIG, RAID_ACTION, FW_DOWNLOAD = 0x04, 0x15, 0x09
+SCSI_IO, RAID_SCSI_IO = 0x00, 0x16
+MODES = {"once": 1, "thrice": 3, "lasting": -1, "dies": -1}
+# Past `once`, the requests that change nothing are sampled: at most this
+# many of them, evenly spread.
+SAMPLE_REST = 120
+# Frame bytes the trace shows: CONFIG's action, the SATA passthrough's
+# DevHandle, flags and register FIS, the SCSI IO's CDB.
+CONFIG_ACTION = 0
+CONFIG_WRITES = (2, 3, 4)
+SATA_DEV_HANDLE = 0
+SATA_FLAGS = 4
+SATA_FLAG_WRITE = 0x0002
+FIS_COMMAND, FIS_FEATURE = 30, 31
+SCSI_CDB = 64
+# ATA commands that only read: IDENTIFY, READ NATIVE MAX (EXT), READ LOG
+# EXT, CHECK POWER MODE; SMART READ DATA, READ THRESHOLDS, READ LOG.
+ATA_READS = {0xEC, 0x27, 0xF8, 0x2F, 0xE5}
+SMART, SMART_READS = 0xB0, {0xD0, 0xD1, 0xD5}
+# SCSI commands that only read: TEST UNIT READY, REQUEST SENSE, INQUIRY,
+# MODE SENSE (6, 10), READ CAPACITY (10, 16), LOG SENSE, READ BUFFER, READ
+# (10), REPORT LUNS.
+SCSI_READS = {0x00, 0x03, 0x12, 0x1A, 0x5A, 0x25, 0x9E, 0x4D, 0x3C, 0x28, 0xA0}
 EIO = 5
 IOC_STATUS = 0x0004
 KINDS = ("ioctl-error", "ioc-status", "module-abort")
@@ -81,6 +116,16 @@ class Request:
         self.answer = match.group(5)
         self.failed_early = any(f"({name})" in self.answer for name in ERRORS_BEFORE_FAULTS) or (
             self.function is not None and self.answer.startswith("errno="))
+
+    def frame(self):
+        # The trace masks the sense buffer's address in SCSI IO frames.
+        match = re.search(r" frame=([0-9a-fx]*)", self.line)
+        return bytes.fromhex(match.group(1).replace("x", "0")) if match else b""
+
+    def dev_handle(self):
+        """The DevHandle of a SATA passthrough."""
+        frame = self.frame()
+        return int.from_bytes(frame[SATA_DEV_HANDLE:SATA_DEV_HANDLE + 2], "little")
 
     def head(self):
         return self.line.rpartition(" -> ")[0]
@@ -148,7 +193,30 @@ def module_keys(card_text, slot):
     return out
 
 
-def fault_section(kind, request, skip):
+def writes(request):
+    """Whether the request may change something on the card: a page
+    written, a RAID action, a download, a reset, an ATA or SCSI command
+    that does not only read."""
+    if request.code == HARD_RESET:
+        return True
+    frame = request.frame()
+    if request.function == CONFIG:
+        return len(frame) > CONFIG_ACTION and frame[CONFIG_ACTION] in CONFIG_WRITES
+    if request.function in (RAID_ACTION, FW_DOWNLOAD):
+        return True
+    if request.function == SATA_PASSTHROUGH:
+        if len(frame) <= FIS_FEATURE:
+            return True
+        flags = int.from_bytes(frame[SATA_FLAGS:SATA_FLAGS + 2], "little")
+        command, feature = frame[FIS_COMMAND], frame[FIS_FEATURE]
+        reads = command in ATA_READS or (command == SMART and feature in SMART_READS)
+        return bool(flags & SATA_FLAG_WRITE) or not reads
+    if request.function in (SCSI_IO, RAID_SCSI_IO):
+        return len(frame) <= SCSI_CDB or frame[SCSI_CDB] not in SCSI_READS
+    return False
+
+
+def fault_section(kind, request, skip, mode="once"):
     lines = ["", "[fault]"]
     if kind == "ioctl-error":
         lines += ["kind = ioctl-error", f"request = 0x{request.code:08X}", f"errno = {EIO}"]
@@ -159,11 +227,15 @@ def fault_section(kind, request, skip):
                   f"ioc-status = 0x{IOC_STATUS:04X}", "log-info = 0"]
     else:
         lines += ["kind = module-abort"]
-    lines += ["times = 1", f"skip = {skip}", ""]
+        if mode == "dies":
+            lines.append(f"handle = 0x{request.dev_handle():04X}")
+    lines += [f"times = {MODES[mode]}", f"skip = {skip}", ""]
     return "\n".join(lines)
 
 
-def applies(kind, request):
+def applies(kind, request, mode="once"):
+    if mode == "dies":
+        return kind == "module-abort" and request.function == SATA_PASSTHROUGH
     if kind == "ioctl-error":
         return True
     if kind == "ioc-status":
@@ -171,12 +243,13 @@ def applies(kind, request):
     return request.function == SATA_PASSTHROUGH
 
 
-def matches(kind, fault_request, other):
+def matches(kind, fault_request, other, mode="once"):
     """Whether `other` counts against a fault aimed at `fault_request`."""
     if other.failed_early:
         return False
     if kind == "module-abort":
-        return other.function == SATA_PASSTHROUGH
+        return other.function == SATA_PASSTHROUGH and (
+            mode != "dies" or other.dev_handle() == fault_request.dev_handle())
     if kind == "ioc-status":
         return other.function == fault_request.function
     return other.code == fault_request.code and other.function == fault_request.function
@@ -278,8 +351,21 @@ def shared_start(first, second):
     return count
 
 
+def sample(requests, mode):
+    """The requests a mode fails: all of them once; past that every one
+    that writes (in dies mode every one to a module) and a stride of the
+    rest."""
+    if mode == "once":
+        return requests
+    kept = [r for r in requests if writes(r) or (mode == "dies" and r.function == SATA_PASSTHROUGH)]
+    rest = [r for r in requests if r not in kept]
+    stride = max(1, -(-len(rest) // SAMPLE_REST))
+    chosen = set(r.index for r in kept + rest[::stride])
+    return [r for r in requests if r.index in chosen]
+
+
 def sweep(program, args, card_file, check, stdin="", kinds=KINDS, jobs=2, startup_args=None, every=1,
-          setup=None):
+          setup=None, mode="once"):
     """Runs the sweep; returns (runs made, requests counted, problems).
     setup(folder), when given, prepares each run's working folder."""
     card_before = open(card_file, encoding="utf-8").read()
@@ -296,11 +382,11 @@ def sweep(program, args, card_file, check, stdin="", kinds=KINDS, jobs=2, startu
             runs += 1
             start = shared_start(baseline.trace, startup.trace)
         plan = []
-        for request in baseline.requests[start:]:
+        for request in sample(baseline.requests[start:], mode):
             for kind in kinds:
-                if applies(kind, request):
+                if applies(kind, request, mode):
                     skip = sum(1 for other in baseline.requests[:request.index - 1]
-                               if matches(kind, request, other))
+                               if matches(kind, request, other, mode))
                     plan.append((kind, request, skip))
         # A sample for the slow trees: every K-th failure of the plan, so
         # that each way of failing still comes round.
@@ -309,10 +395,10 @@ def sweep(program, args, card_file, check, stdin="", kinds=KINDS, jobs=2, startu
         def one(item):
             number, (kind, request, skip) = item
             folder = os.path.join(work, str(number))
-            run = run_once(program, args, card_before + fault_section(kind, request, skip), stdin,
+            run = run_once(program, args, card_before + fault_section(kind, request, skip, mode), stdin,
                            folder, setup)
             shutil.rmtree(folder, ignore_errors=True)
-            run.kind, run.request, run.baseline = kind, request, baseline
+            run.kind, run.request, run.baseline, run.mode = kind, request, baseline, mode
             run.card_before = card_before
             run.card = without_added_faults(card_before, run.card)
             problems = []
@@ -322,7 +408,7 @@ def sweep(program, args, card_file, check, stdin="", kinds=KINDS, jobs=2, startu
             if harness:
                 problems.append(harness)
             problems += check(run) or []
-            return [f"{kind} on {request}: {p}" for p in problems]
+            return [f"{mode} {kind} on {request}: {p}" for p in problems]
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
             problems = [p for found in pool.map(one, enumerate(plan)) for p in found]
@@ -347,6 +433,9 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--every", type=int, default=1,
                         help="make only every K-th failure of the plan (a sample for a slow build)")
+    parser.add_argument("--mode", choices=sorted(MODES), default="once",
+                        help="how long the failure lasts: once, 3 times (thrice), for good (lasting),"
+                             " or the module dies (dies)")
     parser.add_argument("sweep")
     opts = parser.parse_args()
     module = load(opts.sweep)
@@ -371,12 +460,12 @@ def main():
         runs, requests, problems = sweep(program, module.ARGS, find_card(module.CARD), module.check,
                                          getattr(module, "STDIN", ""), getattr(module, "KINDS", KINDS),
                                          opts.jobs, getattr(module, "STARTUP_ARGS", None), max(1, opts.every),
-                                         setup if images or inputs else None)
+                                         setup if images or inputs else None, opts.mode)
     finally:
         shutil.rmtree(prepared, ignore_errors=True)
     for problem in problems:
         print(problem)
-    print(f"fault sweep {opts.sweep}: {runs} runs, {requests} requests, {len(problems)} problems,"
+    print(f"fault sweep {opts.sweep} ({opts.mode}): {runs} runs, {requests} requests, {len(problems)} problems,"
           f" {time.monotonic() - began:.1f} s")
     return 1 if problems else 0
 

@@ -58,6 +58,25 @@ TEST_F(SataPassthrough, AModuleAbortFaultAbortsOneCommand) {
   EXPECT_TRUE(card().model().faults.empty());
 }
 
+// With a handle, only that module's commands count and fail: one module
+// dies for good while the others answer.
+TEST_F(SataPassthrough, AModuleAbortWithAHandleKillsOneModule) {
+  emu::Fault dies;
+  dies.kind = emu::FaultKind::kModuleAbort;
+  dies.handle = kSlot6;
+  dies.times = -1;
+  dies.skip = 1;
+  card().ArmFault(dies);
+  EXPECT_TRUE(Succeeded(Identify(kSlot5)));
+  EXPECT_TRUE(Succeeded(Identify(kSlot6)));  // the one it lets pass
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(Succeeded(Identify(kSlot5)));
+    EXPECT_TRUE(Aborted(Identify(kSlot6)));
+  }
+  EXPECT_EQ(card().ModuleActivity(6).commands.size(), 1u);
+  ASSERT_EQ(card().model().faults.size(), 1u);
+}
+
 TEST_F(SataPassthrough, TheControllerChecksDirectionAndLength) {
   // IDENTIFY returns data: without the read flag the controller refuses it
   // before the module sees it; with only the unspecified flag it goes through.

@@ -201,8 +201,13 @@ TEST_F(FaultTest, FaultsTravelInTheCardFile) {
   later.times = 1;
   later.skip = 4;
   card().ArmFault(later);
+  later.handle = 0x000A;
+  later.times = -1;
+  later.skip = 0;
+  card().ArmFault(later);
   std::string text = emu::FormatHostFile(card().model());
   EXPECT_NE(text.find("kind = module-abort\ntimes = 1\nskip = 4\n"), std::string::npos);
+  EXPECT_NE(text.find("kind = module-abort\nhandle = 0x000A\ntimes = -1\n"), std::string::npos);
   emu::HostModel back;
   std::string error;
   ASSERT_TRUE(emu::ParseHostFile(text, &back, &error)) << error;
