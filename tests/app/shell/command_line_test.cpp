@@ -60,6 +60,41 @@ TEST(CommandLineTest, NoCardPresent) {
            app_test::NoCardHost);
 }
 
+TEST(CommandLineTest, FailedDiscoveryFindsNoControllerAndExitsOne) {
+  // A page of the discovery's device or RAID scans answered with an
+  // internal error (IOCStatus 0x0004), every time it is asked for.
+  struct Failure {
+    const char* name;
+    int pageType;
+    int extType;
+  };
+  const Failure failures[] = {{"SAS device pages of the device scan", 15, 0x12},
+                              {"RAID volume page 0 of the volume's target", 8, -1},
+                              {"RAID physical disk pages of the RAID scan", 10, -1}};
+  const std::vector<std::vector<std::string>> commandLines = {{"-c", "1", "-list"}, {"-listall"}, {}};
+  for (const Failure& f : failures) {
+    for (const std::vector<std::string>& arguments : commandLines) {
+      const std::string name = std::string(f.name) + " / " + std::to_string(arguments.size()) + " words";
+      emu::Emulator& card = emu::Install(emu::DefaultHost());
+      emu::Fault fault;
+      fault.kind = emu::FaultKind::kAnswer;
+      fault.function = 0x04;
+      fault.pageType = f.pageType;
+      fault.extType = f.extType;
+      fault.iocStatus = 0x0004;
+      card.ArmFault(fault);
+      app_test::ResetProgramState();
+      app_test::ProgramRun run = RunProgram(arguments);
+      EXPECT_EQ(run.status, 1) << name;
+      EXPECT_EQ(run.output, Banner() + kNoControllers) << name;
+      EXPECT_EQ(card.OpenDescriptors(), 0) << name;
+      // Nothing is asked after the refused page: no command ran.
+      ASSERT_FALSE(card.log().empty()) << name;
+      EXPECT_EQ(card.log().back().iocStatus, 0x0004) << name;
+    }
+  }
+}
+
 TEST(CommandLineTest, DispatcherChecksInOrder) {
   auto invalidArgument = [](const std::string& typed) {
     return Banner() + Message("Invalid argument: " + typed + ".");
