@@ -165,6 +165,23 @@ void CheckSataModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
   PrintModuleWarranty(run, warranty);
 }
 
+void SlotVerdict(HealthRun* run, uint32_t slot) {
+  uint32_t status = run->SlotStatus[slot];
+  if (status == kHealthGood) return;
+  RaiseStatus(&run->overall, status);
+  if (!IsText(run)) return;
+  auto s = static_cast<uint16_t>(slot);
+  if (status == kHealthWarning) {
+    ConsolePrint("%s: Component at \"Cage = %u, Location = %s\" is in WARNING state.\n", kUtilityTitle, SlotToCage(s),
+                 SlotToLocation(s));
+  } else {
+    ConsolePrint("%s: Component at \"Cage = %u, Location = %s\" is in FAILED state.\n", kUtilityTitle, SlotToCage(s),
+                 SlotToLocation(s));
+  }
+}
+
+}  // namespace
+
 void CheckSasModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
   bool text = IsText(run);
   SasSmartRecord values;
@@ -214,23 +231,6 @@ void CheckSasModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
   if (run->options->raw != 0) DumpSasHealthLogPages(ssd);
   PrintModuleWarranty(run, warranty);
 }
-
-void SlotVerdict(HealthRun* run, uint32_t slot) {
-  uint32_t status = run->SlotStatus[slot];
-  if (status == kHealthGood) return;
-  RaiseStatus(&run->overall, status);
-  if (!IsText(run)) return;
-  auto s = static_cast<uint16_t>(slot);
-  if (status == kHealthWarning) {
-    ConsolePrint("%s: Component at \"Cage = %u, Location = %s\" is in WARNING state.\n", kUtilityTitle, SlotToCage(s),
-                 SlotToLocation(s));
-  } else {
-    ConsolePrint("%s: Component at \"Cage = %u, Location = %s\" is in FAILED state.\n", kUtilityTitle, SlotToCage(s),
-                 SlotToLocation(s));
-  }
-}
-
-}  // namespace
 
 void CheckModuleSlot(HealthRun* run, uint32_t slot) {
   if (slot >= kCardModuleSlots) return;

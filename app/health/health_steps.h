@@ -21,6 +21,11 @@ uint32_t CheckComponents(HealthRun* run);
 
 // The module in one slot (when there is one), then the slot's verdict.
 void CheckModuleSlot(HealthRun* run, uint32_t slot);
+// The report of a module that speaks SAS (ssd its handle), the part of
+// CheckModuleSlot that the module's protocol selects: its health counters
+// from the LOG SENSE pages judged for life left and temperature, its unit
+// serial number, the table or JSON object, and with -raw the log pages.
+void CheckSasModule(HealthRun* run, uint32_t slot, uint32_t ssd);
 
 // The summary: warranty remaining and temperature (card with a volume),
 // the lock verdict, the overall verdict and its reason code.

@@ -65,9 +65,8 @@ bool AppendDate(const std::tm& when, std::string* name) {
 }
 
 // The module's parts in their order; false as soon as a query fails.
-bool AppendModuleParts(uint32_t vx, uint32_t ssd, uint32_t slot, const LogNameOptions& options, std::string* name) {
-  uint32_t protocol = 0;
-  if (GetDeviceProtocol(slot, &protocol) != 0) return false;
+bool AppendModuleParts(uint32_t vx, uint32_t ssd, uint32_t protocol, const LogNameOptions& options,
+                       std::string* name) {
   if (protocol == kProtocolSas) return AppendSasSerial(ssd, name);
   if (options.configId != 0 && !AppendConfigId(vx, ssd, name)) return false;
   if (options.ataSerial != 0 && !AppendAtaSerial(vx, ssd, name)) return false;
@@ -91,6 +90,14 @@ void AppendModuleText(std::string* name, const uint8_t* text, size_t length) {
 uint32_t BuildLogFileName(uint32_t vxHandle, uint32_t ssdHandle, const char* prefix, uint32_t slot,
                           const LogNameOptions& options, char* name, size_t size) {
   if (name == nullptr || size == 0) return 1;
+  uint32_t protocol = 0;
+  if (GetDeviceProtocol(slot, &protocol) != 0) return Refuse(name, size);
+  return BuildLogFileName(vxHandle, ssdHandle, prefix, slot, protocol, options, name, size);
+}
+
+uint32_t BuildLogFileName(uint32_t vxHandle, uint32_t ssdHandle, const char* prefix, uint32_t slot,
+                          uint32_t protocol, const LogNameOptions& options, char* name, size_t size) {
+  if (name == nullptr || size == 0) return 1;
   if (prefix == nullptr) return Refuse(name, size);
   os::Port& port = os::ActivePort();
   std::tm when{};
@@ -104,7 +111,7 @@ uint32_t BuildLogFileName(uint32_t vxHandle, uint32_t ssdHandle, const char* pre
     text.push_back('_');
     text.append(SlotToLocation(place));
   }
-  if (!AppendModuleParts(vxHandle, ssdHandle, slot, options, &text)) return Refuse(name, size);
+  if (!AppendModuleParts(vxHandle, ssdHandle, protocol, options, &text)) return Refuse(name, size);
   if (options.date != 0 && (!clock || !AppendDate(when, &text))) return Refuse(name, size);
   text.append(".bin");
 

@@ -32,6 +32,13 @@ static_assert(sizeof(LogNameOptions) == 7);
 // (it is never cut).
 uint32_t BuildLogFileName(uint32_t vxHandle, uint32_t ssdHandle, const char* prefix, uint32_t slot,
                           const LogNameOptions& options, char* name, size_t size = kLogFileNameSize);
+// The same for a module whose protocol the caller has already established
+// (kProtocolSas or another): the module is named by that protocol and not
+// asked again, so a collector chosen for a module that speaks SAS names it
+// by its unit serial number.
+uint32_t BuildLogFileName(uint32_t vxHandle, uint32_t ssdHandle, const char* prefix, uint32_t slot,
+                          uint32_t protocol, const LogNameOptions& options, char* name,
+                          size_t size = kLogFileNameSize);
 
 // "directory/name" into path (size bytes), or name alone when the directory
 // is empty. False, with path empty, when it does not fit.

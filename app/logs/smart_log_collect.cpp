@@ -18,23 +18,17 @@ namespace {
 constexpr LogNameOptions kSmartLogNameOptions = {1, 1, 1, 1, 1, 0, 1};
 constexpr uint8_t kErrorHistoryBufferId = 16;
 
-struct Slot {
-  uint32_t vx;
-  uint32_t ssd;
-  uint32_t number;
-  uint32_t cage;
-  const char* location;
-};
-
 // Each collector answers true when its logs were collected (or empty);
 // *stop is set where the command gives up at once (no name, no file, no
 // memory for a module that speaks SAS).
 
 // The file's path for a log of the slot: the generated name in the
-// directory. False after the message when either cannot be made.
-bool LogPath(const Slot& slot, const char* prefix, const GetSmartLogOptions& options, char* path) {
+// directory, named by the protocol the collector was chosen by. False after
+// the message when either cannot be made.
+bool LogPath(const SmartLogSlot& slot, const char* prefix, uint32_t protocol, const GetSmartLogOptions& options,
+             char* path) {
   char name[kLogFileNameSize] = {};
-  if (BuildLogFileName(slot.vx, slot.ssd, prefix, slot.number, kSmartLogNameOptions, name) != 0 ||
+  if (BuildLogFileName(slot.vx, slot.ssd, prefix, slot.number, protocol, kSmartLogNameOptions, name) != 0 ||
       !JoinLogPath(options.path, name, path)) {
     ConsolePrint("Failed to generate file name for SSD at Cage %02x Location = %s\n", slot.cage, slot.location);
     return false;
@@ -43,7 +37,7 @@ bool LogPath(const Slot& slot, const char* prefix, const GetSmartLogOptions& opt
 }
 
 // True when the log was collected or was empty.
-bool CollectSsdEventLog(const Slot& slot, const char* path) {
+bool CollectSsdEventLog(const SmartLogSlot& slot, const char* path) {
   AppBuffer log;
   uint32_t sectors = 0;
   if (ReadSmartLog(slot.vx, slot.ssd, kSsdEventLogAddress, &log, &sectors) != 0) {
@@ -57,7 +51,7 @@ bool CollectSsdEventLog(const Slot& slot, const char* path) {
   return true;
 }
 
-bool CollectSystemEventLog(const Slot& slot, const char* path) {
+bool CollectSystemEventLog(const SmartLogSlot& slot, const char* path) {
   AppBuffer log;
   uint32_t sectors = 0;
   if (ReadSmartLog(slot.vx, slot.ssd, kSystemEventLogAddress, &log, &sectors) != 0) {
@@ -74,18 +68,19 @@ bool CollectSystemEventLog(const Slot& slot, const char* path) {
   return true;
 }
 
-bool CollectSataLogs(const Slot& slot, const GetSmartLogOptions& options, bool* stop) {
+bool CollectSataLogs(const SmartLogSlot& slot, const GetSmartLogOptions& options, bool* stop) {
   char path[kLogFileNameSize] = {};
-  if (!LogPath(slot, "SSDEventLog", options, path)) return !(*stop = true);
+  if (!LogPath(slot, "SSDEventLog", kProtocolSata, options, path)) return !(*stop = true);
   bool collected = CollectSsdEventLog(slot, path);
-  if (!LogPath(slot, "SystemEventLog", options, path)) return !(*stop = true);
+  if (!LogPath(slot, "SystemEventLog", kProtocolSata, options, path)) return !(*stop = true);
   return CollectSystemEventLog(slot, path) && collected;
 }
 
-// A module that speaks SAS: its error history, 512 KiB.
-bool CollectSasLog(const Slot& slot, const GetSmartLogOptions& options, bool* stop) {
+}  // namespace
+
+bool CollectSasLog(const SmartLogSlot& slot, const GetSmartLogOptions& options, bool* stop) {
   char path[kLogFileNameSize] = {};
-  if (!LogPath(slot, "SAS_SMARTLog", options, path)) return !(*stop = true);
+  if (!LogPath(slot, "SAS_SMARTLog", kProtocolSas, options, path)) return !(*stop = true);
   StagedFile file;
   if (!file.Open(path, "wb+")) {
     ConsolePrint("\n%s: Error opening a file. Name: %s.\n", kUtilityTitle, path);
@@ -109,8 +104,6 @@ bool CollectSasLog(const Slot& slot, const GetSmartLogOptions& options, bool* st
   return true;
 }
 
-}  // namespace
-
 uint32_t CollectSlotLogs(uint32_t adapterIndex, const GetSmartLogOptions& options) {
   CardInfo info{};
   uint32_t status = GetCardInfo(adapterIndex, &info);
@@ -132,7 +125,7 @@ uint32_t CollectSlotLogs(uint32_t adapterIndex, const GetSmartLogOptions& option
       continue;
     }
     auto place = static_cast<uint16_t>(number);
-    Slot slot{vx, ssd, number, SlotToCage(place), SlotToLocation(place)};
+    SmartLogSlot slot{vx, ssd, number, SlotToCage(place), SlotToLocation(place)};
     bool stop = false;
     if (protocol == kProtocolSata) {
       allCollected = CollectSataLogs(slot, options, &stop) && allCollected;

@@ -14,6 +14,22 @@ struct GetSmartLogOptions {
 };
 static_assert(sizeof(GetSmartLogOptions) == 514);
 
+// One module slot as the collectors name it in their messages.
+struct SmartLogSlot {
+  uint32_t vx;
+  uint32_t ssd;
+  uint32_t number;         // the slot, 0 to 7
+  uint32_t cage;
+  const char* location;
+};
+
+// A module that speaks SAS: its error history (READ BUFFER, buffer 16,
+// 524288 bytes) into a file named "SAS_SMARTLog..." in the directory of
+// the options. True when collected; false after its message when the
+// history cannot be read or written, and then *stop is set where the
+// command gives up at once (no name, no file, no memory).
+bool CollectSasLog(const SmartLogSlot& slot, const GetSmartLogOptions& options, bool* stop);
+
 // Collects the logs of the adapter's slots. 0 when every log asked for was
 // collected (or was empty); 1 when the card cannot be read, a name cannot
 // be made, a log cannot be read, a file cannot be created or written, or

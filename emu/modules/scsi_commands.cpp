@@ -2,9 +2,10 @@
 // controller's SCSI/ATA translation presents a SATA disk (vendor "ATA",
 // product and revision from the ATA model and firmware, the serial number
 // in the vendor-specific bytes 36-55); a module that speaks SAS names its
-// maker and answers LOG SENSE; a volume answers with the controller's own
-// vendor and product text. Later commands are added to the table at the
-// end (the ones that take data live in scsi_write_commands.cpp).
+// maker and answers LOG SENSE and READ BUFFER of its error history; a
+// volume answers with the controller's own vendor and product text. Later
+// commands are added to the table at the end (the ones that take data live
+// in scsi_write_commands.cpp).
 #include <algorithm>
 
 #include "emu/modules/scsi_identity.h"
@@ -231,6 +232,7 @@ constexpr Command kCommands[] = {
     {scsi::kFormatUnit, true, FormatUnit},
     {scsi::kModeSense10, true, ModeSense10},
     {scsi::kModeSelect10, true, ModeSelect10},
+    {scsi::kReadBuffer, true, ReadBuffer},
 };
 
 ScsiOutcome Run(ScsiTarget& target, const std::vector<uint8_t>& cdb, const std::vector<uint8_t>& dataOut);

@@ -14,6 +14,7 @@ enum Opcode : uint8_t {
   kInquiry = 0x12,
   kReadCapacity10 = 0x25,
   kWriteBuffer = 0x3B,
+  kReadBuffer = 0x3C,
   kLogSense = 0x4D,
   kModeSelect10 = 0x55,
   kModeSense10 = 0x5A,
@@ -96,6 +97,36 @@ inline constexpr uint32_t kOffset = 3;
 inline constexpr uint32_t kLength = 6;
 inline constexpr uint8_t kDownloadAndSave = 0x05;  // download microcode and save
 }  // namespace write_buffer
+
+// READ BUFFER (10-byte CDB): mode in byte 1 bits 0-4, buffer ID at 2,
+// buffer offset (24 bits) at 3, allocation length (24 bits) at 6. In the
+// error history mode (0x1C) buffer IDs 0x00 and 0x01 read the directory
+// (0x01 takes a new snapshot), 0x10-0xEF a vendor's history buffer, 0xFE
+// and 0xFF clear the I_T nexus (0xFF also releases the snapshot) and move
+// no data. The directory: the T10 vendor at 0, the directory length (u16)
+// at 30, then 8-byte entries: buffer ID at +0, format at +1, the most the
+// buffer holds (u32) at +4.
+namespace read_buffer {
+inline constexpr uint32_t kMode = 1;
+inline constexpr uint8_t kModeMask = 0x1F;
+inline constexpr uint8_t kErrorHistory = 0x1C;
+inline constexpr uint32_t kBufferId = 2;
+inline constexpr uint32_t kOffset = 3;
+inline constexpr uint32_t kAllocation = 6;
+inline constexpr uint8_t kDirectory = 0x00;
+inline constexpr uint8_t kDirectorySnapshot = 0x01;
+inline constexpr uint8_t kFirstVendorBuffer = 0x10;
+inline constexpr uint8_t kLastVendorBuffer = 0xEF;
+inline constexpr uint8_t kClearNexus = 0xFE;
+inline constexpr uint8_t kReleaseSnapshot = 0xFF;
+inline constexpr uint32_t kVendor = 0;
+inline constexpr uint32_t kDirectoryLength = 30;  // u16
+inline constexpr uint32_t kHeaderBytes = 32;
+inline constexpr uint32_t kEntryBytes = 8;
+inline constexpr uint32_t kEntryId = 0;
+inline constexpr uint32_t kEntryFormat = 1;
+inline constexpr uint32_t kEntryLength = 4;       // u32
+}  // namespace read_buffer
 
 // FORMAT UNIT (6-byte CDB): byte 1 FMTDATA (a parameter list follows as
 // data-out) and LONGLIST (its header is 8 bytes, else 4). The header: flags

@@ -51,6 +51,10 @@ ScsiOutcome ModeSense10(ScsiTarget& target, const std::vector<uint8_t>& cdb,
 ScsiOutcome ModeSelect10(ScsiTarget& target, const std::vector<uint8_t>& cdb,
                          const std::vector<uint8_t>& dataOut);
 
+// The error history of a module that speaks SAS (emu/modules/scsi_error_history.cpp).
+ScsiOutcome ReadBuffer(ScsiTarget& target, const std::vector<uint8_t>& cdb,
+                       const std::vector<uint8_t>& dataOut);
+
 // Sense data in fixed (0x70, 18 bytes) or descriptor (0x72, 8 bytes) format.
 std::vector<uint8_t> BuildSense(const SenseCode& code, bool descriptorFormat);
 

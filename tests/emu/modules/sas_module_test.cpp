@@ -2,7 +2,9 @@
 // so (device info at 28: SSP target, no SATA device bit; flags at 32), it
 // names its maker in INQUIRY and answers LOG SENSE (CDB byte 2 page control
 // and code, bytes 7-8 allocation; big-endian data) with the pages the
-// health log collection reads, at the offsets it reads them.
+// health log collection reads, at the offsets it reads them; READ BUFFER
+// of its error history (mode 0x1C: a directory, the event log 0x10 and the
+// panics 0x11, read from an offset up to the allocation).
 #include <map>
 
 #include "emu/card_file/named_cards.h"
@@ -100,6 +102,72 @@ TEST_F(SasModule, TheHealthLogPages) {
   Sent missing = Log(0x10, 64);
   EXPECT_EQ(missing.reply[12], 0x02);
   EXPECT_EQ(missing.sense[12], 0x24);
+}
+
+std::vector<uint8_t> ReadBuffer(uint8_t mode, uint8_t id, uint32_t offset, uint32_t allocation) {
+  return {0x3C, mode, id, static_cast<uint8_t>(offset >> 16), static_cast<uint8_t>(offset >> 8),
+          static_cast<uint8_t>(offset), static_cast<uint8_t>(allocation >> 16),
+          static_cast<uint8_t>(allocation >> 8), static_cast<uint8_t>(allocation), 0};
+}
+
+TEST_F(SasModule, TheErrorHistory) {
+  auto History = [&](uint8_t id, uint32_t offset, uint32_t allocation, uint32_t room, uint16_t slot = kSlot7) {
+    return Send(ScsiCommand(slot, ReadBuffer(0x1C, id, offset, allocation), room, 0x16));
+  };
+  // The directory: vendor, its length at 30, entries of ID and size (BE u32 at +4).
+  for (uint8_t id : {0x00, 0x01}) {
+    Sent directory = History(id, 0, 2088, 2088);
+    ASSERT_EQ(directory.reply[12], 0x00);
+    EXPECT_EQ(directory.status(), 0x0045);  // 48 bytes of 2088
+    ASSERT_EQ(Get32(directory.reply, 20), 48u);
+    EXPECT_EQ(Text(directory.dataIn, 0, 8), "ULVANE  ");
+    EXPECT_EQ(directory.dataIn[30] << 8 | directory.dataIn[31], 16);
+    EXPECT_EQ(directory.dataIn[32], 0x10);
+    EXPECT_EQ(Be32(directory.dataIn, 36), 1024u);          // event-log-sectors 2
+    EXPECT_EQ(directory.dataIn[40], 0x11);
+    EXPECT_EQ(Be32(directory.dataIn, 44), 4097u + 512 + 700);  // the slots that hold a panic
+  }
+  // The event log whole, and from an offset.
+  Sent events = History(0x10, 0, 0x080000, 0x080000);
+  ASSERT_EQ(events.reply[12], 0x00);
+  ASSERT_EQ(Get32(events.reply, 20), 1024u);
+  std::vector<uint8_t> log(events.dataIn.begin(), events.dataIn.begin() + 1024);
+  EXPECT_EQ(Text(log, 0, 39), "EVENT LOG module 7 serial ZKM2406A0107\n");
+  Sent part = History(0x10, 1000, 100, 100);
+  ASSERT_EQ(Get32(part.reply, 20), 24u);
+  EXPECT_EQ(std::vector<uint8_t>(part.dataIn.begin(), part.dataIn.begin() + 24),
+            std::vector<uint8_t>(log.begin() + 1000, log.end()));
+  // The panics: the dumps of slots 0, 1 and 3 in a row, each beginning with its line.
+  Sent panics = History(0x11, 0, 0x080000, 0x080000);
+  ASSERT_EQ(Get32(panics.reply, 20), 5309u);
+  EXPECT_EQ(Text(panics.dataIn, 0, 30), "PANIC slot 0 module 7 size 409");
+  EXPECT_EQ(Text(panics.dataIn, 4097, 29), "PANIC slot 1 module 7 size 51");
+  EXPECT_EQ(Text(panics.dataIn, 4609, 29), "PANIC slot 3 module 7 size 70");
+  // Clearing the nexus moves nothing and keeps the history.
+  for (uint8_t id : {0xFE, 0xFF}) {
+    Sent clear = History(id, 0, 0, 0);
+    EXPECT_EQ(clear.reply[12], 0x00);
+    EXPECT_EQ(clear.status(), 0x0000);
+  }
+  EXPECT_EQ(Get32(History(0x11, 0, 0x080000, 0x080000).reply, 20), 5309u);
+  // Refused: other buffers, other modes, an offset past the end; a SATA module.
+  struct Refused {
+    std::vector<uint8_t> cdb;
+    uint16_t slot;
+    uint8_t asc;
+  };
+  const Refused refused[] = {
+      {ReadBuffer(0x1C, 0x12, 0, 512), kSlot7, 0x24},
+      {ReadBuffer(0x1C, 0x02, 0, 512), kSlot7, 0x24},
+      {ReadBuffer(0x02, 0x10, 0, 512), kSlot7, 0x24},
+      {ReadBuffer(0x1C, 0x10, 1025, 512), kSlot7, 0x24},
+      {ReadBuffer(0x1C, 0x10, 0, 512), kSlot6, 0x20},
+  };
+  for (const Refused& r : refused) {
+    Sent sent = Send(ScsiCommand(r.slot, r.cdb, 512, 0x16));
+    EXPECT_EQ(sent.reply[12], 0x02);
+    EXPECT_EQ(sent.sense[12], r.asc);
+  }
 }
 
 TEST_F(SasModule, TheCountersFollowTheModulesSettings) {
