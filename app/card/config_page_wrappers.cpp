@@ -1,6 +1,7 @@
 #include "app/card/config_page_wrappers.h"
 
 #include "app/card/config_page_layouts.h"
+#include "app/card/page_claim.h"
 #include "ctl/base/byte_order.h"
 #include "ctl/facade/qmx.h"
 
@@ -45,7 +46,7 @@ uint32_t GetCfgPage(uint32_t adapter, uint8_t pageType, uint8_t pageNumber, uint
   return 1;
 }
 
-uint32_t SetCfgPage(uint32_t adapter, uint8_t action, uint32_t pageAddress, const void* page,
+uint32_t SetCfgPage(uint32_t adapter, uint8_t action, uint32_t pageAddress, const void* page, uint32_t held,
                     uint16_t* iocStatus, uint32_t* iocLogInfo) {
   ClearStatus(iocStatus, iocLogInfo);
   uint32_t writeKind = 0;
@@ -54,25 +55,23 @@ uint32_t SetCfgPage(uint32_t adapter, uint8_t action, uint32_t pageAddress, cons
     case kConfigActionWriteNvram: writeKind = kWriteNvram; break;
     default: return 0;
   }
-  if (page == nullptr) return 0;
-  uint8_t type = Get8(page, page_header::kType);
-  uint8_t number = Get8(page, page_header::kNumber);
-  uint8_t extType = 0;
-  uint32_t length = 4u * Get8(page, page_header::kLength);
-  // An extended page announces its length in the extended header; its
-  // length byte is 0.
-  if (type == kPageTypeExtended) {
-    extType = Get8(page, page_header::kExtType);
-    length = 4u * GetLe16(page, page_header::kExtLength);
-  }
+  // The write sends what the page's header announces: never more than the
+  // buffer holds.
+  const auto* bytes = static_cast<const uint8_t*>(page);
+  if (!PageClaimFits(bytes, held)) return 0;
+  uint8_t type = Get8(bytes, page_header::kType);
+  uint8_t number = Get8(bytes, page_header::kNumber);
+  uint8_t extType = type == kPageTypeExtended ? Get8(bytes, page_header::kExtType) : 0;
+  uint32_t length = PageClaimedBytes(bytes, held);
   LibHandle handle = adapter;
   LibStatus status = WriteConfigPage(&handle, pageAddress, type, number, extType, writeKind, page, &length);
   uint32_t controllerStatus = TakeStatus(iocStatus, iocLogInfo);
   return status == kLibOk && controllerStatus == 0 ? 1 : 0;
 }
 
-uint32_t WriteMfgPage(uint32_t adapter, const void* page, uint16_t* iocStatus, uint32_t* iocLogInfo) {
-  return SetCfgPage(adapter, kConfigActionWriteNvram, 0, page, iocStatus, iocLogInfo);
+uint32_t WriteMfgPage(uint32_t adapter, const void* page, uint32_t held, uint16_t* iocStatus,
+                      uint32_t* iocLogInfo) {
+  return SetCfgPage(adapter, kConfigActionWriteNvram, 0, page, held, iocStatus, iocLogInfo);
 }
 
 uint32_t GetCfgPageHeader(uint32_t adapter, uint8_t pageType, uint8_t pageNumber, uint8_t extType,

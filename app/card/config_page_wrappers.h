@@ -23,13 +23,16 @@ uint32_t GetCfgPage(uint32_t adapter, uint8_t pageType, uint8_t pageNumber, uint
 
 // Writes the page back with its own header's type, number and extended
 // type and the length it announces (4 × the length byte; for an extended
-// page 4 × the extended length). 1 or 0 as GetCfgPage; actions other than
-// the two writes answer 0.
-uint32_t SetCfgPage(uint32_t adapter, uint8_t action, uint32_t pageAddress, const void* page,
+// page 4 × the extended length). `held` is what the buffer holds of the
+// page: a page whose header is not held whole or announces more than that
+// is not written (0, no request sent). 1 or 0 as GetCfgPage; actions other
+// than the two writes answer 0.
+uint32_t SetCfgPage(uint32_t adapter, uint8_t action, uint32_t pageAddress, const void* page, uint32_t held,
                     uint16_t* iocStatus, uint32_t* iocLogInfo);
 
 // SetCfgPage to NVRAM at page address 0.
-uint32_t WriteMfgPage(uint32_t adapter, const void* page, uint16_t* iocStatus, uint32_t* iocLogInfo);
+uint32_t WriteMfgPage(uint32_t adapter, const void* page, uint32_t held, uint16_t* iocStatus,
+                      uint32_t* iocLogInfo);
 
 // The page's size in bytes in *length (a size query). 1 or 0.
 uint32_t GetCfgPageHeader(uint32_t adapter, uint8_t pageType, uint8_t pageNumber, uint8_t extType,

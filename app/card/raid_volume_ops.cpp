@@ -47,7 +47,8 @@ uint32_t UpdateVolumeAttributes(uint32_t vx, uint8_t memberCount, uint8_t device
   uint16_t iocStatus = 0;
   uint32_t iocLogInfo = 0;
   uint32_t written =
-      SetCfgPage(vx, kConfigActionWriteNvram, manufacturing_page4::kWriteAddress, page.data(), &iocStatus, &iocLogInfo);
+      SetCfgPage(vx, kConfigActionWriteNvram, manufacturing_page4::kWriteAddress, page.data(), page.size(), &iocStatus,
+                 &iocLogInfo);
   if (written == 0) {
     ConsolePrint("%s: Unable to update volume attributes \n", kUtilityTitle);
     return 1;

@@ -1,5 +1,6 @@
 #include "app/card/whole_page.h"
 
+#include "app/card/page_claim.h"
 #include "app/shell/console.h"
 #include "app/shell/utility_names.h"
 #include "ctl/facade/qmx.h"
@@ -22,5 +23,10 @@ PageRead ReadWholePage(uint32_t adapter, const PageId& id, uint32_t readKind, Pa
   IocStatusInfo last{};
   QmxGetLastStatus(&last);
   if (last.iocStatus != 0) return {PageReadResult::kControllerStatus, 0};
+  // A page its own header overstates is not handed out at all.
+  if (!PageClaimFits(page->data(), page->size())) {
+    *page = PageCopy();
+    return {PageReadResult::kOverstated, 0};
+  }
   return {PageReadResult::kRead, 0};
 }

@@ -3,8 +3,10 @@
 // read, then the controller's status. The page lands in a PageCopy the
 // caller owns; what it holds is the smaller of the sizes the size query and
 // the read announced, and every field a caller reads is checked against it
-// (PageCopy::Holds). The one difference between the commands is whether a
-// buffer that cannot be allocated is reported to the user.
+// (PageCopy::Holds). A page whose own header claims more than that is
+// refused: a write-back sends what the header claims. The one difference
+// between the commands is whether a buffer that cannot be allocated is
+// reported to the user.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,8 @@ enum class PageReadResult : uint8_t {
   kNoMemory,          // the page's buffer could not be allocated
   kReadFailed,        // the read failed (the library's status beside it)
   kControllerStatus,  // the controller left a non-zero IOCStatus behind
+  kOverstated,        // the page's own header is not held whole or claims more
+                      // than the controller announced and returned
 };
 
 struct PageRead {

@@ -46,7 +46,7 @@ uint32_t SetControllerDlcBit(uint32_t adapter, uint8_t enable) {
     PutLe32(page.data(), manufacturing_page10::kBoardFlags, flags);
     uint16_t iocStatus = 0;
     uint32_t iocLogInfo = 0;
-    if (WriteMfgPage(adapter, page.data(), &iocStatus, &iocLogInfo) != 0) {
+    if (WriteMfgPage(adapter, page.data(), page.size(), &iocStatus, &iocLogInfo) != 0) {
       // The bit counts as written only when the page holds it.
       PageCopy check;
       if (ReadPage10(adapter, &check)) {

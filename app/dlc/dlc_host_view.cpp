@@ -9,18 +9,13 @@
 #include "cardlib/libzk.h"
 #include "ctl/base/byte_order.h"
 #include "ctl/facade/qmx.h"
+#include "ctl/frames/config_frame.h"
 #include "ctl/pages/sas_io_unit_page1.h"
 
 namespace {
 
 namespace p1 = sas_io_unit_page1;
 
-enum : uint32_t {
-  kReadSizeOnly = 0,
-  kReadCurrent = 1,
-  kWriteCurrent = 1,
-};
-constexpr uint8_t kExtendedPage = 15;
 constexpr uint32_t kValidationFailed = 5;
 constexpr uint32_t kDeviceNameSize = 32;
 
@@ -56,7 +51,7 @@ uint32_t DisableSlotPhy(uint32_t adapter, uint32_t slot) {
   }
   page[p1::PhyFlags(slot)] |= p1::kPhyFlagDisabled;
   uint32_t written = size;
-  status = WriteConfigPage(&handle, 0, kExtendedPage, p1::kNumber, p1::kExtType, kWriteCurrent, page, &written);
+  status = WriteConfigPage(&handle, 0, kPageTypeExtended, p1::kNumber, p1::kExtType, kWriteCurrent, page, &written);
   if (status == kLibOk && LastIocStatus() != 0) status = LastIocStatus();
   if (status != kLibOk) {
     ConsolePrint("ERROR: Failed to write SAS IO Unit Page 1. Status %02X\n", status);

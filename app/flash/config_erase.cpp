@@ -28,15 +28,10 @@ struct HeldPage {
   uint32_t size = 0;
 };
 
-// True when the length the page's header announces lies inside the buffer:
-// a write-back sends exactly that many bytes.
-bool HeaderFits(const HeldPage& page) {
-  return page.bytes != nullptr && page.size >= page_header::kSize &&
-         4u * Get8(page.bytes, page_header::kLength) <= page.size;
-}
-
+// The write-back sends what the page's header announces, never more than
+// the buffer holds.
 bool WritePageBack(uint32_t adapter, const HeldPage& page) {
-  return HeaderFits(page) && WriteMfgPage(adapter, page.bytes, nullptr, nullptr) == 1;
+  return WriteMfgPage(adapter, page.bytes, page.size, nullptr, nullptr) == 1;
 }
 
 }  // namespace

@@ -60,10 +60,12 @@ uint32_t PrintSuperCapStatus(uint32_t vxHandle, const uint8_t* page10, uint32_t 
 uint32_t PrintAuxPowerStatus(uint32_t vxHandle, JsonWriter* json) {
   using namespace manufacturing_page6;
   PageCopy page;
-  if (!ReadMfgPage6(vxHandle, &page) || !page.Holds(kEntryCount, 1) || !page.Holds(kAuxPowerId, 1)) return 1;
-  bool fitted =
-      Get8(page.data(), kEntryCount) >= kAuxPowerMinEntries && Get8(page.data(), kAuxPowerId) == kAuxPowerIdValue;
-  if (!fitted) return 0;
+  if (!ReadMfgPage6(vxHandle, &page) || !page.Holds(kEntryCount, 1)) return 1;
+  // A board whose page lists fewer entries has no such input: no line. A
+  // page that counts the entry but does not hold it is not whole.
+  if (Get8(page.data(), kEntryCount) < kAuxPowerMinEntries) return 0;
+  if (!page.Holds(kAuxPowerId, 1)) return 1;
+  if (Get8(page.data(), kAuxPowerId) != kAuxPowerIdValue) return 0;
   uint32_t connected = 0;
   const char* word = GetAuxPowerStatus(vxHandle, &connected) != 0 ? "UNKNOWN"
                      : connected != 0                             ? "CONNECTED"
@@ -80,9 +82,11 @@ uint32_t PrintBackupRailMonitor(uint32_t vxHandle, uint32_t* overall, JsonWriter
                                 uint32_t* HealthResultCode) {
   using namespace manufacturing_page6;
   PageCopy page;
-  if (!ReadMfgPage6(vxHandle, &page) || !page.Holds(kEntryCount, 1) || !page.Holds(kBackupRailKind, 1)) return 1;
-  bool fitted = Get8(page.data(), kEntryCount) >= kBackupRailMinEntries &&
-                Get8(page.data(), kBackupRailId) == kBackupRailIdValue &&
+  if (!ReadMfgPage6(vxHandle, &page) || !page.Holds(kEntryCount, 1)) return 1;
+  // As for the auxiliary power: the entry count first, then the bytes.
+  if (Get8(page.data(), kEntryCount) < kBackupRailMinEntries) return 0;
+  if (!page.Holds(kBackupRailKind, 1)) return 1;
+  bool fitted = Get8(page.data(), kBackupRailId) == kBackupRailIdValue &&
                 Get8(page.data(), kBackupRailKind) == kBackupRailKindValue;
   if (!fitted) return 0;
   if (json == nullptr) ConsolePrint("Backup Rail Monitor          : ");

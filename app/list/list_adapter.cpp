@@ -6,6 +6,7 @@
 
 #include "app/card/card_state.h"
 #include "app/card/config_page_layouts.h"
+#include "app/card/controller_facts.h"
 #include "app/shell/console.h"
 #include "app/images/flash_version.h"
 #include "app/images/fw_image_layout.h"
@@ -270,12 +271,20 @@ void PrintAdapterJson(JsonWriter* json, AdapterSummary s) {
 
 }  // namespace
 
-int PrintAdapterInfo(JsonWriter* json, Page223Buffer* page223) {
+int PrintAdapterInfo(JsonWriter* json, Page223Buffer* page223, bool* controllerLost) {
   bool text = json == nullptr;
+  *controllerLost = false;
   CardInfo info;
   MemSet(&info, 0, sizeof info);
   uint32_t status = GetCardInfo(SelectedController - 1, &info);
   if (status != 0) return text ? static_cast<int>(status) : kListJsonCardFailed;
+  // Without its facts the card's devices were found blind (no slots, no
+  // protocol): what they would show is not the card's.
+  if (!IocFactsAnswered(info)) {
+    ConsoleDiagnostic("\n%s: Failed getting controller information.\n", kUtilityTitle);
+    *controllerLost = true;
+    return text ? 1 : kListJsonCardFailed;
+  }
   const AdapterInfoBlock& adapter = info.adapterInfo;
   uint32_t vx = adapter.adapterHandle;
 

@@ -38,7 +38,14 @@ int RunList(const ListParams& params) {
     PrintJsonPair(json, "vxVersion", kVxVersion, 1);
   }
   Page223Buffer page223;
-  int adapter = PrintAdapterInfo(json, &page223);
+  bool controllerLost = false;
+  int adapter = PrintAdapterInfo(json, &page223, &controllerLost);
+  if (controllerLost) {
+    if (text) return adapter;
+    json->EndObject();
+    document.Emit();
+    return adapter;
+  }
 
   bool unconfigured = false;
   uint32_t state = CheckCardState(&unconfigured);

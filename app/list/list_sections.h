@@ -51,8 +51,11 @@ enum : int {
 
 // Adapter section. The page-223 buffer is read here and kept for the device
 // section. Text: 0, or the failing read's status; JSON: 0, or 2 when the
-// card information or the card-state check failed.
-int PrintAdapterInfo(JsonWriter* json, Page223Buffer* page223);
+// card information or the card-state check failed. *controllerLost is set
+// when the controller did not answer IOC FACTS: after "Failed getting
+// controller information." (text 1, JSON 2) nothing of the card is printed
+// and the command goes no further.
+int PrintAdapterInfo(JsonWriter* json, Page223Buffer* page223, bool* controllerLost);
 
 // Volume section (only for a configured card whose state could be read).
 // Text: 1 when the card or its volume count cannot be read, else the last

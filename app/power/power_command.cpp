@@ -150,7 +150,7 @@ int RunPower(PowerOptions* options) {
   Put8(page.data(), manufacturing_page10::kSlotPower, static_cast<uint8_t>(options->value));
   uint16_t iocStatus = 0;
   uint32_t logInfo = 0;
-  if (!WriteMfgPage(vx, page.data(), &iocStatus, &logInfo)) {
+  if (!WriteMfgPage(vx, page.data(), page.size(), &iocStatus, &logInfo)) {
     ConsolePrint("\t New power value write failed.\n\n");
     return 1;
   }

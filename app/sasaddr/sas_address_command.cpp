@@ -88,7 +88,7 @@ int ExecSasAddr(CommandContext* context) {
   }
   uint16_t iocStatus = 0;
   uint32_t iocLogInfo = 0;
-  if (WriteMfgPage(vxHandle, page.data(), &iocStatus, &iocLogInfo) == 0) return 1;
+  if (WriteMfgPage(vxHandle, page.data(), page.size(), &iocStatus, &iocLogInfo) == 0) return 1;
 
   ConsolePrint("\tResetting Adapter...\n");
   LibHandle adapter = vxHandle;

@@ -72,7 +72,7 @@ int UpdateVpd(const char* name) {
   }
   // Bytes of the area beyond the new VPD keep what they held.
   MemCopy(page.get() + manufacturing_page1::kVpdArea, vpd.data(), vpd.size());
-  if (WriteMfgPage(adapter, page.get(), &iocStatus, &iocLogInfo) == 0) {
+  if (WriteMfgPage(adapter, page.get(), static_cast<uint32_t>(page.size()), &iocStatus, &iocLogInfo) == 0) {
     ConsolePrint("\n%s: VPD write failed.\n", kUtilityTitle);
     return 1;
   }

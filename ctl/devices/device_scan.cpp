@@ -93,11 +93,11 @@ LibStatus AddTarget(LibContext* context, AdapterRecord* adapter, uint16_t devHan
 
 LibStatus WalkSasDevices(LibContext* context, AdapterRecord* adapter) {
   LibHandle adapterHandle = adapter->header.handle;
-  // A page that names a handle already passed, 0 or one beyond the
-  // controller's own maximum would send the walk round again: it ends there
-  // with the devices found so far, none of them twice.
-  HandleWalk walk(sas_device_page0::kWalkStart, kLowestDevHandle,
-                  IocFactsMaxDevHandle(adapter->iocFacts, sizeof(adapter->iocFacts)));
+  // A page that names a handle already passed or 0 would send the walk
+  // round again: it ends there with the devices found so far, none of them
+  // twice. Every handle the controller hands out forward is taken, also one
+  // above the MaxDevHandle of its IOC FACTS: a device it reports is listed.
+  HandleWalk walk(sas_device_page0::kWalkStart, kLowestDevHandle, kHighestDevHandle);
   for (;;) {
     uint8_t page[sas_device_page0::kSize] = {};
     uint32_t size = sizeof(page);
@@ -135,7 +135,6 @@ LibStatus AddVolumeTargets(LibContext* context, AdapterRecord* adapter) {
   if (status != kLibOk) return status;
   if (!config.Holds(raid_config_page0::kElementCount, 1)) return kLibOk;
   uint32_t count = Get8(config.data(), raid_config_page0::kElementCount);
-  uint32_t maxDevHandle = IocFactsMaxDevHandle(adapter->iocFacts, sizeof(adapter->iocFacts));
   for (uint32_t i = 0; i < count; ++i) {
     size_t at = raid_config_page0::kElements + i * raid_config_page0::kElementSize;
     // The element count is the page's word: only elements inside the page count.
@@ -143,9 +142,9 @@ LibStatus AddVolumeTargets(LibContext* context, AdapterRecord* adapter) {
     uint16_t flags = GetLe16(config.data(), at + raid_config_page0::kElementFlags);
     if ((flags & raid_config_page0::kElementTypeMask) != raid_config_page0::kElementVolume) continue;
     uint16_t volumeHandle = GetLe16(config.data(), at + raid_config_page0::kElementDevHandle);
-    // A DevHandle outside the controller's range names no volume; a volume
-    // the configuration names again presents no second target.
-    if (volumeHandle < kLowestDevHandle || volumeHandle > maxDevHandle) continue;
+    // A DevHandle outside the handles' range names no volume; a volume the
+    // configuration names again presents no second target.
+    if (volumeHandle < kLowestDevHandle || volumeHandle > kHighestDevHandle) continue;
     if (FindDeviceByDevHandle(context, &adapterHandle, nullptr, volumeHandle) == kLibOk) continue;
     uint8_t volume[raid_volume_page0::kHeadSize] = {};
     uint32_t size = sizeof(volume);

@@ -107,11 +107,11 @@ LibStatus AddVolume(LibContext* context, AdapterRecord* adapter, const PageCopy&
 
 LibStatus WalkVolumes(LibContext* context, AdapterRecord* adapter) {
   LibHandle adapterHandle = adapter->header.handle;
-  // The walk ends at a page that names a DevHandle already passed, 0 or one
-  // beyond the controller's maximum, and at a page beyond the most volumes
-  // the controller keeps: what it found stands, no volume twice.
-  HandleWalk walk(raid_volume_page0::kWalkStart, kLowestDevHandle,
-                  IocFactsMaxDevHandle(adapter->iocFacts, sizeof(adapter->iocFacts)),
+  // The walk ends at a page that names a DevHandle already passed or 0, and
+  // at a page beyond the most volumes the controller keeps: what it found
+  // stands, no volume twice. A volume above the MaxDevHandle of IOC FACTS is
+  // still the controller's and is taken.
+  HandleWalk walk(raid_volume_page0::kWalkStart, kLowestDevHandle, kHighestDevHandle,
                   IocFactsMaxVolumes(adapter->iocFacts, sizeof(adapter->iocFacts)));
   for (;;) {
     // Each volume's page is read at its own size.

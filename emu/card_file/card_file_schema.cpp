@@ -106,6 +106,7 @@ const char* FaultKindName(FaultKind kind) {
     case FaultKind::kAnswer: return "answer";
     case FaultKind::kPageMissing: return "page-missing";
     case FaultKind::kPageCut: return "page-cut";
+    case FaultKind::kPageOverstated: return "page-overstated";
     case FaultKind::kReplyCut: return "reply-cut";
     case FaultKind::kModuleAbort: return "module-abort";
     case FaultKind::kReadBackDiffers: return "readback-differs";
@@ -115,7 +116,7 @@ const char* FaultKindName(FaultKind kind) {
 
 bool FaultKindFromName(const std::string& name, FaultKind* kind) {
   for (FaultKind k : {FaultKind::kIoctlError, FaultKind::kAnswer, FaultKind::kPageMissing,
-                      FaultKind::kPageCut, FaultKind::kReplyCut, FaultKind::kModuleAbort,
+                      FaultKind::kPageCut, FaultKind::kPageOverstated, FaultKind::kReplyCut, FaultKind::kModuleAbort,
                       FaultKind::kReadBackDiffers}) {
     if (name == FaultKindName(k)) {
       *kind = k;

@@ -115,6 +115,7 @@ void WriteFault(std::string* out, const Fault& f) {
       *out += "log-info = " + text::HexNumber(f.logInfo, 8) + "\n";
       break;
     case FaultKind::kPageCut:
+    case FaultKind::kPageOverstated:
     case FaultKind::kReplyCut:
       *out += "bytes = " + std::to_string(f.bytes) + "\n";
       break;

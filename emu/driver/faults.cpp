@@ -77,6 +77,16 @@ void Emulator::CutPage(uint8_t type, uint8_t number, uint8_t extType, uint32_t b
   model_.faults.push_back(fault);
 }
 
+void Emulator::OverstatePage(uint8_t type, uint8_t number, uint8_t extType, uint32_t bytes) {
+  Fault fault;
+  fault.kind = FaultKind::kPageOverstated;
+  fault.pageType = type;
+  fault.pageNumber = number;
+  fault.extType = type == kPageExtended ? extType : -1;
+  fault.bytes = bytes;
+  model_.faults.push_back(fault);
+}
+
 void Emulator::CutReply(uint8_t function, uint32_t bytes, int times) {
   if (times == 0) return;
   Fault fault;

@@ -253,6 +253,10 @@ class Emulator : public os::Port {
   void RemovePage(uint8_t type, uint8_t number, uint8_t extType = 0);
   // The page announces bytes / 4 words and a read returns at most `bytes` bytes.
   void CutPage(uint8_t type, uint8_t number, uint8_t extType, uint32_t bytes);
+  // The header step announces the page as it is, but the page read returns
+  // names `bytes` / 4 words in its own header (the length byte, or the
+  // extended length): a page that claims more than it holds.
+  void OverstatePage(uint8_t type, uint8_t number, uint8_t extType, uint32_t bytes);
   // The controller writes only `bytes` bytes of the function's reply.
   void CutReply(uint8_t function, uint32_t bytes, int times = -1);
   void ClearFaults() { model_.faults.clear(); }
@@ -295,7 +299,8 @@ class Emulator : public os::Port {
   // page filter, else only CONFIG faults naming that page (and, when they
   // name an action, this action). Spends one use.
   std::optional<Fault> TakeAnswerFault(uint8_t function, const PageKey* page, uint32_t ioc, int action = -1);
-  // A page fault (kPageMissing or kPageCut) naming the page; lasts until cleared.
+  // A page fault (kPageMissing, kPageCut or kPageOverstated) naming the page;
+  // lasts until cleared.
   const Fault* FindPageFault(FaultKind kind, const PageKey& page, uint32_t ioc) const;
   // A reply cut for the function. Spends one use.
   std::optional<Fault> TakeReplyCut(uint8_t function, uint32_t ioc);

@@ -277,6 +277,8 @@ enum class FaultKind {
                  // (optionally only for one CONFIG page: pageType/pageNumber/extType)
   kPageMissing,  // the page answers 0x0022 (invalid page)
   kPageCut,      // the page announces and returns only `bytes` bytes
+  kPageOverstated,  // the page's data announces `bytes` bytes in its own header, more than
+                    // the header step announced and the read returns
   kReplyCut,     // the controller writes only `bytes` bytes of the function's reply
   kModuleAbort,  // the module aborts the ATA command of a SATA passthrough without running it
   kReadBackDiffers,  // an upload of the firmware read-back (image type 5) answers one byte wrong
@@ -289,13 +291,13 @@ struct Fault {
   int errorNumber = 0;      // kIoctlError
   uint16_t iocStatus = 0;   // kAnswer; bit 15 is added when logInfo is not 0
   uint32_t logInfo = 0;     // kAnswer
-  int pageType = -1;        // kAnswer (optional), kPageMissing, kPageCut
+  int pageType = -1;        // kAnswer (optional), kPageMissing, kPageCut, kPageOverstated
   int pageNumber = -1;
   int extType = -1;
   int action = -1;          // kAnswer with a page: only CONFIG requests of this action (6 read NVRAM, ...)
   int ioc = -1;             // only the adapter of this IOC number (any node)
   int handle = -1;          // kModuleAbort (optional): only requests to this DevHandle, so one module dies
-  uint32_t bytes = 0;       // kPageCut, kReplyCut
+  uint32_t bytes = 0;       // kPageCut, kPageOverstated, kReplyCut
   int times = -1;
   // Matching requests that still pass untouched before the fault acts (not
   // for the page faults, which act on every request): with times = 1 the

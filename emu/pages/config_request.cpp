@@ -79,10 +79,16 @@ void Config(CommandRequest& request, CommandAnswer& answer) {
   if (action == c::kActionReadCurrent || action == c::kActionReadDefault ||
       action == c::kActionReadNvram) {
     answer.dataIn.assign(copy->begin(), copy->begin() + std::min<size_t>(bytes, copy->size()));
+    // The page's own header names its length, unless a fault makes it claim
+    // more than the header step announced.
+    uint32_t claimed = words;
+    if (const Fault* over = request.emulator.FindPageFault(FaultKind::kPageOverstated, key, request.adapter.ioc)) {
+      claimed = over->bytes / 4;
+    }
     if (extended) {
-      le::Put16(&answer.dataIn, ph::kExtLength, static_cast<uint16_t>(words));
+      le::Put16(&answer.dataIn, ph::kExtLength, static_cast<uint16_t>(std::min<uint32_t>(claimed, 0xFFFF)));
     } else {
-      le::Put8(&answer.dataIn, ph::kLength, static_cast<uint8_t>(words));
+      le::Put8(&answer.dataIn, ph::kLength, static_cast<uint8_t>(std::min(claimed, ph::kMaxWords)));
     }
     return SetReplyStatus(&reply, kIocSuccess);
   }

@@ -69,14 +69,14 @@ TEST_F(VolumeHelpers, PageWrappersReportTheControllersStatus) {
   // Only the read and write actions the wrappers know are sent.
   card().ClearLog();
   EXPECT_EQ(GetCfgPage(adapter_, 9, 10, 0, 256, kConfigActionWriteNvram, page.data(), 0, &status, &logInfo), 0u);
-  EXPECT_EQ(SetCfgPage(adapter_, kConfigActionReadCurrent, 0, page.data(), &status, &logInfo), 0u);
+  EXPECT_EQ(SetCfgPage(adapter_, kConfigActionReadCurrent, 0, page.data(), 256, &status, &logInfo), 0u);
   EXPECT_TRUE(Commands(0x04).empty());
 
   // A write takes type, number and length from the page's own header.
   std::vector<uint8_t> four = Page4();
   ASSERT_GT(four.size(), 106u);
   four[105] = 3;
-  EXPECT_EQ(WriteMfgPage(adapter_, four.data(), &status, &logInfo), 1u);
+  EXPECT_EQ(WriteMfgPage(adapter_, four.data(), static_cast<uint32_t>(four.size()), &status, &logInfo), 1u);
   EXPECT_EQ(Page4()[105], 3);
 }
 

@@ -56,6 +56,9 @@ TEST_F(WholePage, EachFailingStepHasItsAnswer) {
          e.ArmFault(f);
        },
        PageReadResult::kReadFailed, 1, 3},
+      // Read whole, but its own header claims more than that.
+      {"page overstated", [](emu::Emulator& e) { e.OverstatePage(9, 10, 0, 1020); }, PageReadResult::kOverstated, 0,
+       3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

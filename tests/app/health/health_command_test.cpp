@@ -593,6 +593,47 @@ TEST_F(BoardPowerLines, WhatTheBoardHasFitted) {
   EXPECT_EQ(run.output.find("Backup Rail"), std::string::npos);
 }
 
+// The entry count says what the board has fitted; a page that holds only the
+// entries it counts is whole. Only a page that counts an entry it does not
+// hold fails. Entries are 8 bytes from byte 16: the backup rail monitor is
+// at 208-211, the auxiliary power input at 216.
+TEST_F(BoardPowerLines, EntryCountFirstThenTheBytes) {
+  const std::string aux = "Auxiliary Power          : CONNECTED\n";
+  const std::string rail = "Backup Rail Monitor          : GOOD\n";
+  const std::string auxFailed = "ERROR: Failed to get AuxPowerStatus.\n";
+  const std::string railFailed = "ERROR: Failed to get BRMStatus.\n";
+  struct Case {
+    uint8_t entries;
+    uint32_t bytes;  // what the page announces and holds
+    bool auxLine, railLine, auxError, railError;
+    const char* overall;
+    int jsonStatus;
+  } cases[] = {
+      {0, 16, false, false, false, false, "GOOD", 0},
+      {23, 200, false, false, false, false, "GOOD", 0},
+      {23, 224, false, false, false, false, "GOOD", 0},
+      {24, 216, false, true, false, false, "GOOD", 0},
+      {25, 224, true, true, false, false, "GOOD", 0},
+      // Entries counted but not held: the page is not whole.
+      {24, 208, false, false, false, true, "ERROR", 5},
+      {25, 216, false, true, true, false, "GOOD", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries in " + std::to_string(c.bytes) + " bytes");
+    Install(emu::DefaultHost());
+    EditPage(9, 6, 4, c.entries);
+    card_->CutPage(9, 6, 0, c.bytes);
+    ProgramRun run = Run({});
+    EXPECT_EQ(run.output.find(aux) != std::string::npos, c.auxLine);
+    EXPECT_EQ(run.output.find(rail) != std::string::npos, c.railLine);
+    EXPECT_EQ(run.output.find(auxFailed) != std::string::npos, c.auxError);
+    EXPECT_EQ(run.output.find(railFailed) != std::string::npos, c.railError);
+    EXPECT_EQ(Overall(run.output), c.overall);
+    run = Run({"-json"});
+    EXPECT_EQ(run.status, c.jsonStatus);
+  }
+}
+
 TEST_F(BoardPowerLines, UnreadableAuxiliaryPowerLeavesTheVerdict) {
   Install(emu::DefaultHost());
   EditPage(0, 3, 4, 25);  // the page counts GPIOs 0 to 24 only

@@ -151,7 +151,7 @@ class ListSectionTest : public app_test::CardFixture {
 
   std::string AdapterText() {
     page_ = PageCopy();
-    result_ = PrintAdapterInfo(nullptr, &page_);
+    result_ = PrintAdapterInfo(nullptr, &page_, &lost_);
     return card().TakeOutput();
   }
   // The adapter's keys inside an object of their own.
@@ -159,7 +159,7 @@ class ListSectionTest : public app_test::CardFixture {
     page_ = PageCopy();
     JsonWriter json;
     json.BeginObject();
-    result_ = PrintAdapterInfo(&json, &page_);
+    result_ = PrintAdapterInfo(&json, &page_, &lost_);
     json.EndObject();
     EXPECT_TRUE(json.Complete());
     output_ = card().TakeOutput();
@@ -190,6 +190,7 @@ class ListSectionTest : public app_test::CardFixture {
 
   Page223Buffer page_;
   int result_ = -1;
+  bool lost_ = false;
   std::string output_;
 };
 
@@ -334,6 +335,31 @@ TEST_F(ListSectionTest, CardInformationFailurePrintsNothing) {
   EXPECT_EQ(AdapterJson(), "{}");
   EXPECT_EQ(result_, kListJsonCardFailed);
   EXPECT_EQ(page_.size(), 0u);
+}
+
+// A controller that refuses IOC FACTS: the card's devices were found
+// without them, so the section says the controller's information failed
+// and the command ends there.
+TEST_F(ListSectionTest, RefusedIocFactsEndTheListing) {
+  for (uint16_t status : {0x0001, 0x0004}) {
+    SCOPED_TRACE(status);
+    card().AnswerFunction(0x03, status, 0, -1);
+    EXPECT_EQ(AdapterText(), "\n" + app_test::kTitle + ": Failed getting controller information.\n");
+    EXPECT_EQ(result_, 1);
+    EXPECT_TRUE(lost_);
+    EXPECT_EQ(AdapterJson(), "{}");
+    EXPECT_EQ(result_, kListJsonCardFailed);
+    EXPECT_TRUE(lost_);
+    card().ClearFaults();
+  }
+  // A reply cut before its status says nothing either.
+  card().CutReply(0x03, 8, -1);
+  AdapterText();
+  EXPECT_TRUE(lost_);
+  card().ClearFaults();
+  EXPECT_NE(AdapterText(), "");
+  EXPECT_EQ(result_, 0);
+  EXPECT_FALSE(lost_);
 }
 
 TEST_F(ListSectionTest, InactiveVolume) {

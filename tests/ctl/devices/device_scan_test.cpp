@@ -79,30 +79,50 @@ TEST_F(DeviceScan, ElementCountOfTheConfigurationIsBoundedByThePage) {
   EXPECT_EQ(volumeTargets, 1u);
 }
 
-// The walks take only what lies within the controller's own limits (IOC
-// FACTS MaxDevHandle 0x40, MaxVolumes): a handle beyond them ends the walk
-// with what came before.
-TEST_F(DeviceScan, TheWalksStayWithinTheControllersLimits) {
-  {  // slot 6's module beyond the highest DevHandle: the walk (9, A, C, 41) ends there
-    emu::HostModel host = CardFile("unconfigured");
-    host.FirstAdapter()->FindModule(6)->devHandle = 0x0041;
+// IOC FACTS MaxDevHandle is no bound of the walks: a controller that hands
+// out a DevHandle above it still has the device, and the device is listed.
+// The walks end only where a handle fails to move forward; the volume walk
+// keeps to the most volumes the controller keeps (MaxVolumes).
+TEST_F(DeviceScan, NoDeviceIsLostAboveMaxDevHandle) {
+  struct Case {
+    const char* name;
+    const char* card;
+    uint16_t maxDevHandle;
+    int movedSlot;  // a module given DevHandle 0x0041, or -1
+    std::vector<uint16_t> handles;
+    size_t volumes;  // volume records of the RAID scan
+  } cases[] = {
+      {"bare modules above the maximum", "unconfigured", 0x000A, -1, {0x0009, 0x000A, 0x000B, 0x000C}, 0},
+      {"one module beyond it", "unconfigured", 0x0040, 6, {0x0009, 0x000A, 0x000C, 0x0041}, 0},
+      {"the volume beyond it", "default", 0x0010, -1, {0x0040}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    emu::HostModel host = CardFile(c.card);
+    host.FirstAdapter()->maxDevHandle = c.maxDevHandle;
+    if (c.movedSlot >= 0) host.FirstAdapter()->FindModule(static_cast<uint8_t>(c.movedSlot))->devHandle = 0x0041;
     StartScannedCard(host);
-    EXPECT_EQ(DeviceHandles(FirstAdapterRecord()), (std::vector<uint16_t>{0x0009, 0x000A, 0x000C}));
+    EXPECT_EQ(DeviceHandles(FirstAdapterRecord()), c.handles);
+    size_t volumes = 0;
+    for (const VolumeRecord* v = FirstAdapterRecord()->volumes; v != nullptr; v = v->next) ++volumes;
+    EXPECT_EQ(volumes, c.volumes);
   }
-  {  // two volumes on a controller that keeps one: the first of the walk stays
-    emu::HostModel host = CardFile("default");
-    emu::RaidModel& raid = host.FirstAdapter()->raid;
-    emu::VolumeModel second = raid.volumes.front();
-    second.devHandle = 0x003F;
-    second.members.assign(raid.volumes.front().members.begin() + 2, raid.volumes.front().members.end());
-    raid.volumes.front().members.resize(2);
-    raid.volumes.push_back(second);
-    StartScannedCard(host);
-    const VolumeRecord* volume = FirstAdapterRecord()->volumes;
-    ASSERT_NE(volume, nullptr);
-    EXPECT_EQ(volume->devHandle, 0x003F);
-    EXPECT_EQ(volume->next, nullptr);
-  }
+}
+
+TEST_F(DeviceScan, TheVolumeWalkKeepsToMaxVolumes) {
+  // Two volumes on a controller that keeps one: the first of the walk stays.
+  emu::HostModel host = CardFile("default");
+  emu::RaidModel& raid = host.FirstAdapter()->raid;
+  emu::VolumeModel second = raid.volumes.front();
+  second.devHandle = 0x003F;
+  second.members.assign(raid.volumes.front().members.begin() + 2, raid.volumes.front().members.end());
+  raid.volumes.front().members.resize(2);
+  raid.volumes.push_back(second);
+  StartScannedCard(host);
+  const VolumeRecord* volume = FirstAdapterRecord()->volumes;
+  ASSERT_NE(volume, nullptr);
+  EXPECT_EQ(volume->devHandle, 0x003F);
+  EXPECT_EQ(volume->next, nullptr);
 }
 
 // A configuration that names its volume twice presents one target.

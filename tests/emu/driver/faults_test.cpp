@@ -2,6 +2,7 @@
 // and cut pages, cut replies; each for a number of times or until cleared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "emu/host/emulator.h"
@@ -139,6 +140,29 @@ TEST_F(FaultTest, ACutPageAnnouncesAndReturnsLess) {
   EXPECT_EQ(SendCommand(card(), fd_, full).status(), 0x0023);
 }
 
+// An overstated page is announced and returned as it is; only the length in
+// its own header (the length byte, or an extended page's extended length)
+// claims more.
+TEST_F(FaultTest, AnOverstatedPageClaimsMoreThanItHolds) {
+  PageRead plain = ReadPage(card(), fd_, 9, 10);
+  ASSERT_EQ(plain.readStatus, 0);
+  card().OverstatePage(9, 10, 0, 1022);  // whole words only: 255
+  PageRead r = ReadPage(card(), fd_, 9, 10);
+  EXPECT_EQ(r.headerReply[21], plain.headerReply[21]);
+  EXPECT_EQ(r.readStatus, 0);
+  ASSERT_EQ(r.bytes.size(), plain.bytes.size());
+  EXPECT_EQ(r.bytes[1], 255);
+  EXPECT_TRUE(std::equal(r.bytes.begin() + 2, r.bytes.end(), plain.bytes.begin() + 2));
+
+  PageRead extendedPlain = ReadPage(card(), fd_, 15, 0, 0x12, 0xFFFF);
+  ASSERT_EQ(extendedPlain.readStatus, 0);
+  card().OverstatePage(15, 0, 0x12, 4096);
+  PageRead extended = ReadPage(card(), fd_, 15, 0, 0x12, 0xFFFF);
+  EXPECT_EQ(Get16(extended.headerReply, 4), Get16(extendedPlain.headerReply, 4));
+  ASSERT_EQ(extended.bytes.size(), extendedPlain.bytes.size());
+  EXPECT_EQ(Get16(extended.bytes, 4), 1024);
+}
+
 // A fault with skip = N lets the first N matching requests through (those
 // that do not match leave the count alone), then acts for its times.
 TEST_F(FaultTest, ASkippingFaultActsOnTheRequestAfterTheSkippedOnes) {
@@ -194,6 +218,7 @@ TEST_F(FaultTest, FaultsTravelInTheCardFile) {
   card().FailIoctl(kCommand, EIO, 3, 0x09);
   card().AnswerConfigPage(9, 10, 0, 0x0022, 0x1234, -1);
   card().CutPage(15, 0, 0x12, 16);
+  card().OverstatePage(9, 4, 0, 1020);
   card().CutReply(0x12, 20, 2);
   card().RemovePage(0, 7);
   emu::Fault later;
