@@ -66,6 +66,13 @@ class Port {
 
   // Files, with the standard library's modes ("r", "rb", "w", "wb", "wb+", "a+").
   virtual std::unique_ptr<File> OpenFile(const char* path, const char* mode) = 0;
+  // Creates a new file for writing ("wb", or "wb+" to read it back too)
+  // where nothing stands yet: null when a file, a directory or a symbolic
+  // link is at the path, which is never followed (open with O_CREAT,
+  // O_EXCL and O_NOFOLLOW). A file the program names by itself in a
+  // directory others may write is made so, and no link planted in its
+  // place turns the write onto another file.
+  virtual std::unique_ptr<File> CreateNewFile(const char* path, const char* mode) = 0;
   // Gives a file a new name in place of whatever had it (rename), or takes
   // a file away (remove); false when that fails.
   virtual bool RenameFile(const char* from, const char* to) = 0;

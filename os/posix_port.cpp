@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace os {
 namespace {
@@ -111,6 +112,25 @@ bool PosixPort::ListDirectory(const char* path, std::vector<std::string>* names)
 std::unique_ptr<File> PosixPort::OpenFile(const char* path, const char* mode) {
   std::FILE* stream = std::fopen(path, mode);
   if (stream == nullptr) return nullptr;
+  return std::make_unique<StdioFile>(stream);
+}
+
+std::unique_ptr<File> PosixPort::CreateNewFile(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr || mode[0] != 'w') return nullptr;
+  bool readBack = std::strchr(mode, '+') != nullptr;
+  int flags = (readBack ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW;
+  int fd = ::open(path, flags, 0666);
+  if (fd < 0) {
+    lastError_ = errno;
+    return nullptr;
+  }
+  std::FILE* stream = ::fdopen(fd, mode);
+  if (stream == nullptr) {
+    lastError_ = errno;
+    ::close(fd);
+    ::unlink(path);
+    return nullptr;
+  }
   return std::make_unique<StdioFile>(stream);
 }
 

@@ -7,7 +7,7 @@
 
 #include "app/shell/app_buffer.h"
 
-// Reads the page into a new buffer of at least manufacturing_page1::kSize
+// Reads the page into a new buffer of at least VpdPage::kSize
 // bytes, or of the page's whole length when the controller announces a
 // longer one, so that the buffer always holds what a write-back sends. 1
 // with *page set; 0 with *page empty when the size query fails, the page

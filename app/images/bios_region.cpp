@@ -74,10 +74,12 @@ uint32_t AssembleBiosRegion(const uint8_t* current, uint32_t currentSize, const 
         extra = ImageOf(current, currentSize, option_rom::kCodeTypeSecondLegacy);
         legacyComponentsFromNew = !extra.present();
       } else if (newDevice == currentDevice + 1) {
-        // The companion device: the region keeps its image and the whole
-        // new file follows it.
+        // The companion device: the region keeps its image and the new
+        // file's chain of images (a legacy BIOS, perhaps a UEFI driver
+        // with it) follows it; the region keeps its components.
         legacy = currentLegacy;
-        extra = {newImage, newSize};
+        extra = {newImage, RomChainLength(newImage, newSize)};
+        if (extra.length == 0) extra = {};
         own = extra;
       } else {
         // Another device: the new image goes first, the region's own one
@@ -139,8 +141,18 @@ uint32_t AssembleBiosRegion(const uint8_t* current, uint32_t currentSize, const 
     MemCopy(copy, piece.data, piece.length);
     bool followed = false;
     for (int j = i + 1; j < 4; ++j) followed = followed || images[j].present();
-    SetIndicator(copy, piece.length, !followed);
-    copy[piece.length - 1] = RomImageChecksum(copy, piece.length);
+    // A piece is one image, or a file's chain of them: each image gets its
+    // own indicator and checksum, and only the region's last image ends
+    // the chain, so no image or component lies beyond its end.
+    uint32_t inner = 0;
+    RomImageHeader header;
+    while (inner < piece.length && ReadRomImageHeader(copy, piece.length, inner, &header) && header.length != 0 &&
+           option_rom::InRegion(piece.length, inner, header.length)) {
+      uint8_t* image = copy + inner;
+      inner += header.length;
+      SetIndicator(image, header.length, inner == piece.length && !followed);
+      image[header.length - 1] = RomImageChecksum(image, header.length);
+    }
     at += piece.length;
   }
   for (const Piece& piece : components) {

@@ -23,10 +23,12 @@ enum : uint32_t {
 // new UEFI file; group 0x10 from a new legacy file, except when the
 // region's second legacy image stays behind it or the file follows the
 // region's own legacy image as the companion device's), and a component
-// that source lacks is left out. Images followed
-// by another image get their indicator cleared, the last image gets the
-// last-image bit unless its indicator is non-zero already; every image gets
-// its checksum byte recomputed; components are copied unchanged. When the
+// that source lacks is left out. X taken from the new file is the file's
+// chain of images, without its components. Images followed by another
+// image (inside a piece or after it) get their indicator cleared, the
+// region's last image gets the last-image bit unless its indicator is
+// non-zero already; every image gets its own checksum byte recomputed;
+// components are copied unchanged. When the
 // new file holds no readable image of its own kind nothing is built.
 uint32_t AssembleBiosRegion(const uint8_t* current, uint32_t currentSize, const uint8_t* newImage,
                             uint32_t newSize, AppBuffer* region, uint32_t* regionSize);

@@ -285,7 +285,7 @@ uint32_t ValidateFwImage(const uint8_t* image, uint32_t size, uint32_t adapter, 
 bool ReadFwBoardName(const uint8_t* image, uint32_t size, std::string* name) {
   name->clear();
   if (image == nullptr || size <= FwImageHeader::kBoardName) return false;
-  for (uint32_t i = FwImageHeader::kBoardName; i < size && i < FwImageHeader::kBoardName + FwImageHeader::kBoardNameBytes && image[i] != 0; ++i) {
+  for (uint32_t i = FwImageHeader::kBoardName; i < size && image[i] != 0; ++i) {
     name->push_back(static_cast<char>(image[i]));
   }
   return true;

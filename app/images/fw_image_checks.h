@@ -55,7 +55,8 @@ uint32_t CheckFwProductVendorId(const uint8_t* file, uint32_t fileSize, const ui
 uint32_t ValidateFwImage(const uint8_t* image, uint32_t size, uint32_t adapter, uint16_t* iocStatus,
                          uint32_t* iocLogInfo, uint32_t skipVersionCheck, uint32_t skipIdentityCheck);
 
-// The board name at the header's board-name field, up to its terminator,
-// the field's width or the file's end: true when the file holds the field's
-// first byte.
+// The board name at the header's board-name field, whole: up to its
+// terminator or the file's end, however long (a package is compared with
+// the card by the whole name). True when the file holds the field's first
+// byte.
 bool ReadFwBoardName(const uint8_t* image, uint32_t size, std::string* name);

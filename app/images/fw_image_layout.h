@@ -16,8 +16,7 @@ inline constexpr uint32_t kOemIdentifier = 0x1E;     // u8, inside the package v
 inline constexpr uint32_t kIdentifierWord0 = 0x20;   // u16
 inline constexpr uint32_t kIdentifierWord1 = 0x22;   // u16
 inline constexpr uint32_t kFirstExtImage = 0x30;     // u32, 0 when there is none
-inline constexpr uint32_t kBoardName = 0xB0;         // text, NUL-terminated
-inline constexpr uint32_t kBoardNameBytes = 16;      // the card's board-name width
+inline constexpr uint32_t kBoardName = 0xB0;         // text, NUL-terminated, of any length
 // A file shorter than the header up to the board name is no image.
 inline constexpr uint32_t kHeaderBytes = kBoardName;
 static_assert(kFirstExtImage + 4 <= kHeaderBytes && kIdentifierWord1 + 2 <= kHeaderBytes);

@@ -62,6 +62,16 @@ uint32_t FindRomImage(const uint8_t* image, uint32_t length, uint32_t* offset, u
   }
 }
 
+uint32_t RomChainLength(const uint8_t* image, uint32_t length) {
+  uint32_t at = 0;
+  for (;;) {
+    RomImageHeader header;
+    if (!ReadWholeImage(image, length, at, &header)) return at;
+    at += header.length;
+    if (header.indicator != 0 || at == length) return at;
+  }
+}
+
 uint32_t FindRomComponent(const uint8_t* image, uint32_t length, uint32_t* offset, uint32_t* size,
                           uint8_t group, uint16_t componentId) {
   uint32_t at = 0;

@@ -30,6 +30,12 @@ bool ReadRomImageHeader(const uint8_t* data, uint32_t length, uint32_t offset, R
 uint32_t FindRomImage(const uint8_t* image, uint32_t length, uint32_t* offset, uint32_t* imageLength,
                       uint8_t codeType);
 
+// The bytes of the chain of images from the data's start: every whole
+// image up to and including the one whose non-zero indicator ends the
+// chain, or up to where no further whole image can be read. 0 when not
+// even the first image is whole.
+uint32_t RomChainLength(const uint8_t* image, uint32_t length);
+
 // The trailing component of a group (0x10, 0x30) and ID after the chain:
 // 1 with its offset and size, 0 when there is none.
 uint32_t FindRomComponent(const uint8_t* image, uint32_t length, uint32_t* offset, uint32_t* size,

@@ -44,8 +44,12 @@ bool CollectSsdEventLog(const SmartLogSlot& slot, const char* path) {
     ConsolePrint("Failed collection of SSD Event Logs for Cage = %02x Location = %s\n", slot.cage, slot.location);
     return false;
   }
-  // An empty log leaves no file and says nothing.
-  if (sectors == 0) return true;
+  // An empty log leaves no file, and says so as the system event log does:
+  // the user would otherwise look for a file that was never meant to be.
+  if (sectors == 0) {
+    ConsolePrint("No SSD Event Logs present for Cage = %02x Location = %s\n", slot.cage, slot.location);
+    return true;
+  }
   if (WriteSsdEventLogText(path, log.get(), sectors) != 0) return false;
   ConsolePrint("Successfully collected SSD Event Logs for Cage = %02x Location = %s\n", slot.cage, slot.location);
   return true;

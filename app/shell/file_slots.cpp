@@ -18,21 +18,33 @@ FileSlot* FindFileSlot(uint32_t handle) {
   return nullptr;
 }
 
-uint32_t FileOpen(const char* path, const char* mode, uint32_t* size) {
+namespace {
+
+uint32_t OpenInSlot(const char* path, const char* mode, bool createNew, uint32_t* size) {
   uint32_t index = 0;
   while (index < kFileSlotCount && FileSlots[index].stream != nullptr) ++index;
   if (index == kFileSlotCount) return kInvalidFileHandle;
   os::Port& port = os::ActivePort();
-  std::unique_ptr<os::File> stream = port.OpenFile(path, mode);
+  std::unique_ptr<os::File> stream = createNew ? port.CreateNewFile(path, mode) : port.OpenFile(path, mode);
   if (stream == nullptr) return kInvalidFileHandle;
+  // A file just created is empty; its path is not looked at again, so
+  // nothing put in its place since is followed.
   os::PathStatus status;
-  if (!port.Stat(path, &status)) return kInvalidFileHandle;  // the stream closes here
+  if (!createNew && !port.Stat(path, &status)) return kInvalidFileHandle;  // the stream closes here
   FileSlot& slot = FileSlots[index];
   slot.handle = index;
   slot.stream = std::move(stream);
   slot.writeFailed = false;
   if (size != nullptr) *size = static_cast<uint32_t>(status.size);
   return index;
+}
+
+}  // namespace
+
+uint32_t FileOpen(const char* path, const char* mode, uint32_t* size) { return OpenInSlot(path, mode, false, size); }
+
+uint32_t FileCreateNew(const char* path, const char* mode, uint32_t* size) {
+  return OpenInSlot(path, mode, true, size);
 }
 
 void FileClose(uint32_t handle) {

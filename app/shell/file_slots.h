@@ -29,6 +29,10 @@ FileSlot* FindFileSlot(uint32_t handle);
 // in use, the open fails or the file's status cannot be read.
 uint32_t FileOpen(const char* path, const char* mode, uint32_t* size);
 
+// The same for a file that does not exist yet ("wb" or "wb+"): creates it,
+// and fails when anything, a symbolic link included, stands at the path.
+uint32_t FileCreateNew(const char* path, const char* mode, uint32_t* size);
+
 // Closes the file and frees its slot; a handle without a file is ignored.
 void FileClose(uint32_t handle);
 

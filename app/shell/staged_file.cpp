@@ -1,6 +1,7 @@
 #include "app/shell/staged_file.h"
 
 #include "app/shell/file_slots.h"
+#include "os/port.h"
 
 namespace {
 constexpr char kStagingSuffix[] = ".part";
@@ -13,8 +14,16 @@ bool StagedFile::Open(const char* name, const char* mode) {
   if (name == nullptr || name[0] == '\0') return false;
   name_ = name;
   staging_ = name_ + kStagingSuffix;
+  // The names are predictable and the directory may be one others can
+  // write: a stale staging file (or a link planted under its name) is taken
+  // away, which never follows a link, and the new one is created only where
+  // nothing stands, so the bytes land in no file but our own. A folder is
+  // never taken away: it fails the open. The final rename then replaces
+  // whatever has the final name, a link included.
+  os::PathStatus stale;
+  if (os::ActivePort().Lstat(staging_.c_str(), &stale) && !stale.isDirectory) FileRemove(staging_.c_str());
   uint32_t size = 0;
-  handle_ = FileOpen(staging_.c_str(), mode, &size);
+  handle_ = FileCreateNew(staging_.c_str(), mode, &size);
   if (handle_ == kInvalidFileHandle) staging_.clear();
   return handle_ != kInvalidFileHandle;
 }

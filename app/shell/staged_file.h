@@ -13,8 +13,8 @@ class StagedFile {
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
 
-  // Opens the temporary file with the standard-library mode; false when it
-  // cannot be created.
+  // Creates the temporary file anew ("wb" or "wb+"), never through a link
+  // standing at its name; false when it cannot be created.
   bool Open(const char* name, const char* mode);
   // Writes length bytes; false when not all were written.
   bool Write(const void* data, uint32_t length);

@@ -64,14 +64,14 @@ int UpdateVpd(const char* name) {
   // The write sends the length the page announces: the new VPD must lie
   // inside it, or its end would be lost.
   size_t held = VpdPageBytes(page.get(), page.size());
-  if (held < manufacturing_page1::kVpdArea + vpd.size()) {
-    size_t area = held > manufacturing_page1::kVpdArea ? held - manufacturing_page1::kVpdArea : 0;
+  if (held < VpdPage::kVpdArea + vpd.size()) {
+    size_t area = held > VpdPage::kVpdArea ? held - VpdPage::kVpdArea : 0;
     ConsolePrint("\n%s: The VPD page holds %u bytes of VPD, fewer than the %u bytes of the file.\n", kUtilityTitle,
                  static_cast<unsigned>(area), static_cast<unsigned>(vpd.size()));
     return 1;
   }
   // Bytes of the area beyond the new VPD keep what they held.
-  MemCopy(page.get() + manufacturing_page1::kVpdArea, vpd.data(), vpd.size());
+  MemCopy(page.get() + VpdPage::kVpdArea, vpd.data(), vpd.size());
   if (WriteMfgPage(adapter, page.get(), static_cast<uint32_t>(page.size()), &iocStatus, &iocLogInfo) == 0) {
     ConsolePrint("\n%s: VPD write failed.\n", kUtilityTitle);
     return 1;

@@ -10,7 +10,7 @@
 
 namespace vpd {
 
-inline constexpr uint32_t kAreaSize = manufacturing_page1::kVpdAreaSize;  // 256
+inline constexpr uint32_t kAreaSize = VpdPage::kVpdAreaSize;  // 256
 
 // Tag bytes. A tag above kLargeTagLimit opens a large resource (tag, u16
 // length, data); the first tag byte at or below it ends the walk.

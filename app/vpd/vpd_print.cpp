@@ -47,10 +47,10 @@ void PrintVpdKeywords(size_t length, const uint8_t* data) {
 
 void PrintVpdInfo(const uint8_t* page, size_t size) {
   size_t areaSize = 0;
-  if (page != nullptr && size > manufacturing_page1::kVpdArea) {
-    areaSize = std::min<size_t>(size - manufacturing_page1::kVpdArea, vpd::kAreaSize);
+  if (page != nullptr && size > VpdPage::kVpdArea) {
+    areaSize = std::min<size_t>(size - VpdPage::kVpdArea, vpd::kAreaSize);
   }
-  const uint8_t* area = page == nullptr ? nullptr : page + manufacturing_page1::kVpdArea;
+  const uint8_t* area = page == nullptr ? nullptr : page + VpdPage::kVpdArea;
   if (areaSize < vpd::large::kSize || Get8(area, vpd::large::kTag) != vpd::kTagIdentifier) {
     ConsolePrint("\n%s: VPD information is not programmed on this controller.\n", kUtilityTitle);
     return;

@@ -115,7 +115,10 @@ LibStatus SetSlotIdentify(LibContext* context, const LibHandle* object, uint32_t
   if (on) {
     status = ReadSlotStatus(context, object, &current);
     if (status != kLibOk) return status;
-    owner.Store(1, current);
+    // Switched on again while on: the status read now carries our own
+    // identify request, so the one saved before the first switch stays
+    // what switching off restores.
+    owner.Store(1, owner.IdentifyActive() ? owner.SavedStatus() : current);
     return WriteSlotStatus(context, object, current | kSlotStatusIdentify);
   }
   if (owner.IdentifyActive()) {

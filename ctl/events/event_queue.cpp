@@ -27,10 +27,10 @@ bool Offer(LibContext* context, AdapterRecord* adapter, const LibHandle* handle,
   uint32_t sequence = GetLe32(entry, event_entry::kSequence);
   if (sequence == 0 || sequence <= adapter->events.lastSequence) return true;
   if (!TypeEnabled(adapter->events.typeMask, GetLe32(entry, event_entry::kCode))) return true;
-  uint8_t record[event_record::kSize] = {};
-  PutLe32(record, event_record::kSizeWord, event_record::kSize);
-  PutLe64(record, event_record::kTime, static_cast<uint64_t>(os::ActivePort().Time()));
-  std::memcpy(record + event_record::kEntry, entry, event_entry::kSize);
+  uint8_t record[EventRecord::kSize] = {};
+  PutLe32(record, EventRecord::kSizeWord, EventRecord::kSize);
+  PutLe64(record, EventRecord::kTime, static_cast<uint64_t>(os::ActivePort().Time()));
+  std::memcpy(record + EventRecord::kEntry, entry, event_entry::kSize);
   return QueueEventRecord(context, handle, record) == kLibOk;
 }
 
@@ -50,8 +50,8 @@ LibStatus QueueEventRecord(LibContext* context, const LibHandle* adapter, const 
   AdapterRecord* a = nullptr;
   LibStatus status = FindAdapter(context, adapter, &a);
   if (status != kLibOk) return status;
-  if (!AppendRecord(context, &a->events.eventQueue, record, event_record::kSize)) return kLibNoMemory;
-  a->events.lastSequence = GetLe32(record, event_record::kSequence);
+  if (!AppendRecord(context, &a->events.eventQueue, record, EventRecord::kSize)) return kLibNoMemory;
+  a->events.lastSequence = GetLe32(record, EventRecord::kSequence);
   return kLibOk;
 }
 
@@ -60,8 +60,8 @@ LibStatus NextEventRecord(LibContext* context, const LibHandle* adapter, uint8_t
   AdapterRecord* a = nullptr;
   LibStatus status = FindAdapter(context, adapter, &a);
   if (status != kLibOk) return status;
-  if (GetLe32(record, event_record::kSizeWord) != event_record::kSize) return kLibWrongRecordSize;
-  if (!PopRecord(context, &a->events.eventQueue, record, event_record::kSize)) return kLibEventQueueEmpty;
+  if (GetLe32(record, EventRecord::kSizeWord) != EventRecord::kSize) return kLibWrongRecordSize;
+  if (!PopRecord(context, &a->events.eventQueue, record, EventRecord::kSize)) return kLibEventQueueEmpty;
   return kLibOk;
 }
 

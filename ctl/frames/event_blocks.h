@@ -45,7 +45,7 @@ static_assert(SizeFor(1) == 212);
 }  // namespace event_report_block
 
 // EventRecord, as callers receive it.
-namespace event_record {
+namespace EventRecord {
 inline constexpr size_t kSizeWord = 0;  // u32, 216
 inline constexpr size_t kZero = 4;      // u32
 inline constexpr size_t kTime = 8;      // u64, seconds since the epoch when queued
@@ -53,7 +53,7 @@ inline constexpr size_t kEntry = 16;    // the driver entry: code, sequence, dat
 inline constexpr size_t kSequence = kEntry + event_entry::kSequence;
 inline constexpr size_t kSize = 216;
 static_assert(kEntry + event_entry::kSize == kSize);
-}  // namespace event_record
+}  // namespace EventRecord
 
 // Log page 0: the controller's persistent event log.
 namespace log_page0 {

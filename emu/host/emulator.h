@@ -143,6 +143,7 @@ class Emulator : public os::Port {
   bool Lstat(const char* path, os::PathStatus* status) override;
   bool ListDirectory(const char* path, std::vector<std::string>* names) override;
   std::unique_ptr<os::File> OpenFile(const char* path, const char* mode) override;
+  std::unique_ptr<os::File> CreateNewFile(const char* path, const char* mode) override;  // user files only
   bool RenameFile(const char* from, const char* to) override;  // user files only
   bool RemoveFile(const char* path) override;
   int64_t Time() override;

@@ -171,6 +171,12 @@ std::unique_ptr<os::File> Emulator::OpenFile(const char* path, const char* mode)
 }
 
 // The kernel's trees take no new names and lose no files.
+std::unique_ptr<os::File> Emulator::CreateNewFile(const char* path, const char* mode) {
+  // The kernel's trees cannot be given new files.
+  if (path == nullptr || mode == nullptr || IsVirtual(path)) return nullptr;
+  return posix_.CreateNewFile(path, mode);
+}
+
 bool Emulator::RenameFile(const char* from, const char* to) {
   if (from == nullptr || to == nullptr || IsVirtual(from) || IsVirtual(to)) return false;
   return posix_.RenameFile(from, to);

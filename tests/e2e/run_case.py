@@ -33,6 +33,9 @@ A case file (cases/<name>.case) holds "key: value" lines:
                                            a write past it fails, as on a full disk)
   input: <name>                           (a file of inputs/ copied into the working
                                            directory before the run, e.g. an image to flash)
+  link: <name> -> <target>                (a symbolic link planted in the working directory
+                                           before the run, after its folders and files, as
+                                           another user of a shared folder could; repeatable)
   card-after: yes                         (the card file after the run is compared
                                            with expected/<case>.card)
   region-after: yes                       (the option-ROM region in the card file after
@@ -73,7 +76,7 @@ WHOLE_UP_TO = 64 << 10
 
 def parse_case(path):
     case = {"program": "tessvarc-emu", "args": "", "card": "default", "exit": "0",
-            "stdin": "", "json": "no", "files": [], "inputs": [], "images": [], "dirs": [],
+            "stdin": "", "json": "no", "files": [], "inputs": [], "images": [], "dirs": [], "links": [],
             "card-after": "no", "region-after": "no", "trace": "no", "env": [], "stdout": "piped"}
     lines = open(path, encoding="utf-8").read().split("\n")
     i = 0
@@ -103,6 +106,8 @@ def parse_case(path):
             case["dirs"].append(value)
         elif key == "env":
             case["env"].append(value)
+        elif key == "link":
+            case["links"].append(value)
         else:
             case[key] = value
     return case
@@ -293,6 +298,11 @@ def main():
                            check=True, timeout=60)
         for folder in case["dirs"]:
             os.makedirs(os.path.join(work, folder), exist_ok=True)
+        for planted in case["links"]:
+            link, arrow, target = planted.partition(" -> ")
+            if not arrow:
+                raise SystemExit(f"link: {planted}: expected <name> -> <target>")
+            os.symlink(target.strip(), os.path.join(work, link.strip()))
         trace_path = os.path.join(work, "trace.txt")
         most = case.get("requests-at-most")
         if case["trace"] == "yes" or most is not None:

@@ -88,8 +88,9 @@ std::vector<AssemblyCase> AssemblyCases() {
   const Pieces p;
   const Bytes legacyFile = Join({p.newLegacy, p.NewG10File(), p.NewG30File()});
   const Bytes companionFile = Join({p.companionLegacy, p.NewG10File()});
-  Bytes companionAsExtra = companionFile;
-  companionAsExtra[0x40 + 0x15] = 0;
+  // A companion file of two images: a legacy BIOS (its chain goes on) and a
+  // UEFI driver that ends the file's chain, then components.
+  const Bytes companionPair = Join({WithIndicator(p.companionLegacy, 0), p.newUefi, p.NewG10File()});
   return {
       // Same device ID, no second legacy image in the region: the new image
       // and its group 0x10 components replace the current ones; the UEFI
@@ -107,10 +108,22 @@ std::vector<AssemblyCase> AssemblyCases() {
        legacyFile, {WithIndicator(p.newLegacy, 0), Resummed(p.secondLegacy), Resummed(p.uefi)},
        Join({p.CurrentG10(), p.CurrentG30()})},
       // Device ID one above the region's: the region's image first, then
-      // the whole new file as the extra image.
+      // the new file's image as the extra image; the file's components
+      // stay out (the region keeps its own).
       {"companion device", p.Current(), companionFile,
-       {Resummed(p.legacy), Resummed(companionAsExtra), Resummed(p.uefi)},
+       {Resummed(p.legacy), WithIndicator(p.companionLegacy, 0), Resummed(p.uefi)},
        Join({p.CurrentG10(), p.CurrentG30()})},
+      // The companion file holds two images: both follow the region's
+      // legacy image, each with its own checksum, and the chain goes on
+      // through the file's UEFI driver to the region's, which ends it.
+      {"companion device, file of two images", p.Current(), companionPair,
+       {Resummed(p.legacy), WithIndicator(p.companionLegacy, 0), WithIndicator(p.newUefi, 0), Resummed(p.uefi)},
+       Join({p.CurrentG10(), p.CurrentG30()})},
+      // Nothing follows the file's images: the file's own last image ends
+      // the chain, its first does not, and the components lie after it.
+      {"companion device, file of two images, region without UEFI",
+       Join({WithIndicator(p.legacy, 0x80), p.CurrentG10()}), companionPair,
+       {Resummed(p.legacy), WithIndicator(p.companionLegacy, 0), Resummed(p.newUefi)}, Join({p.CurrentG10()})},
       // Any other device ID: the new image first, the region's behind it.
       {"other device", p.Current(), Join({p.otherLegacy, p.NewG10File()}),
        {WithIndicator(p.otherLegacy, 0), Resummed(p.legacy), Resummed(p.uefi)},
@@ -140,7 +153,7 @@ std::vector<AssemblyCase> AssemblyCases() {
 // the new file's first image; D and d the device IDs of the new file's first
 // image and of the region's legacy image.
 enum class From { kAbsent, kNew, kCurrent };
-enum class ExtraFrom { kAbsent, kCurrentSecond, kCurrentFirst, kWholeFile };
+enum class ExtraFrom { kAbsent, kCurrentSecond, kCurrentFirst, kFileChain };
 
 constexpr From A = From::kAbsent;
 constexpr From N = From::kNew;
@@ -222,9 +235,16 @@ std::vector<SourceRow> SourceRows() {
       // D = d with a second legacy image: X is that image, group 0x10 stays.
       {"K=0, D=d, X the region's second legacy image", Join({p.legacy, p.secondLegacy, p.uefi, p.CurrentComponents()}),
        Join({p.sameDevice, allNew}), p.sameDevice, N, E::kCurrentSecond, C, A, {C, C, C, C}, {C, C, C, C}},
-      // D = d + 1: L stays the region's, X is the whole new file, group 0x10 stays.
-      {"K=0, D=d+1, X the whole file", region, Join({p.companion, p.NewFileComponents(0xF, 0)}), {}, C,
-       E::kWholeFile, C, A, {C, C, C, C}, {C, C, C, C}},
+      // D = d + 1: L stays the region's, X is the new file's chain of
+      // images (without the file's components), group 0x10 stays.
+      {"K=0, D=d+1, X the file's image", region, Join({p.companion, p.NewFileComponents(0xF, 0)}), {}, C,
+       E::kFileChain, C, A, {C, C, C, C}, {C, C, C, C}},
+      {"K=0, D=d+1, X the file's legacy image and UEFI driver", region,
+       Join({WithIndicator(p.companion, 0), p.newUefi, p.NewFileComponents(0xF, 0xF)}), {}, C, E::kFileChain, C, A,
+       {C, C, C, C}, {C, C, C, C}},
+      {"K=0, D=d+1, file of two images, region with a code type 1 image",
+       Join({p.legacy, p.uefiFollowed, p.typeOne, p.CurrentComponents()}),
+       Join({WithIndicator(p.companion, 0), p.newUefi}), {}, C, E::kFileChain, C, C, {C, C, C, C}, {C, C, C, C}},
       // Any other D: X is the region's first legacy image, group 0x10 from
       // the file (here 0x102 only).
       {"K=0, other D, X the region's first legacy image", region, Join({p.otherDevice, p.NewFileComponents(0x1, 0xF)}),
@@ -247,6 +267,23 @@ std::vector<SourceRow> SourceRows() {
   };
 }
 
+// The images of a file's chain, each cut out whole: from the start, one
+// after another (length u16 at +0x10 of the data structure that +0x18
+// points to, in 512-byte units) through the one whose indicator (+0x15)
+// is not 0.
+std::vector<Bytes> ChainImages(const Bytes& file) {
+  std::vector<Bytes> images;
+  size_t at = 0;
+  while (at + 0x1A <= file.size()) {
+    size_t pcir = at + rom_test::Le16(file, at + 0x18);
+    size_t length = static_cast<size_t>(rom_test::Le16(file, pcir + 0x10)) * 512;
+    images.emplace_back(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + length));
+    at += length;
+    if (file[pcir + 0x15] != 0) break;
+  }
+  return images;
+}
+
 // The region a row gives, put together from the pieces it names: images in
 // the order L, X, E, T, each with its indicator cleared when another image
 // follows it and its checksum byte recomputed; then the components.
@@ -257,7 +294,9 @@ Bytes ExpectedRegion(const SourceRow& row, const SourcePieces& p) {
     case ExtraFrom::kAbsent: break;
     case ExtraFrom::kCurrentSecond: images.push_back(p.secondLegacy); break;
     case ExtraFrom::kCurrentFirst: images.push_back(p.legacy); break;
-    case ExtraFrom::kWholeFile: images.push_back(row.file); break;
+    case ExtraFrom::kFileChain:
+      for (const Bytes& image : ChainImages(row.file)) images.push_back(image);
+      break;
   }
   const bool regionHasTypeOne = row.typeOne == C;
   if (row.uefi != A) images.push_back(row.uefi == N ? p.newUefi : (regionHasTypeOne ? p.uefiFollowed : p.uefi));

@@ -58,7 +58,8 @@ std::vector<uint8_t> FwImage(const FwFields& f) {
   PutLe16(&image, 0x20, f.identifier0);
   PutLe16(&image, 0x22, f.identifier1);
   PutLe32(&image, 0x30, kDevicesAt);
-  Text(&image, 0xB0, f.boardName, 16);
+  // The name and its terminator; a short one is padded to 16 bytes.
+  Text(&image, 0xB0, f.boardName, f.boardName.size() < 16 ? 16 : f.boardName.size() + 1);
 
   ExtHeader(&image, kDevicesAt, 7, 0x100, kNvdataAt);
   image[kDevicesAt + 0x42] = static_cast<uint8_t>(f.devices.size());

@@ -365,8 +365,11 @@ TEST(FwImageFormat, ChecksumLookupAndBoardName) {
     std::string expected;
   } names[] = {
       {"terminated", "Corvexium", 0x2000, true, "Corvexium"},
-      {"fills the field", "Corvexium-XL-16c", 0x2000, true, "Corvexium-XL-16c"},
+      {"16 characters", "Corvexium-XL-16c", 0x2000, true, "Corvexium-XL-16c"},
+      // The name runs to its terminator, past 16 bytes too.
+      {"longer than 16 characters", "CorvexiumBoard16-A", 0x2000, true, "CorvexiumBoard16-A"},
       {"file ends inside the name", "Corvexium", 0xB4, true, "Corv"},
+      {"file ends inside a long name", "CorvexiumBoard16-A", 0xC1, true, "CorvexiumBoard16-"},
       {"file ends before the name", "Corvexium", 0xB0, false, ""},
   };
   for (const NameRow& row : names) {
@@ -374,7 +377,7 @@ TEST(FwImageFormat, ChecksumLookupAndBoardName) {
     FwFields fields;
     fields.boardName = row.board;
     Bytes named = fw_test::FwImage(fields);
-    named[0xC0] = 'Z';  // the byte after the field is not part of the name
+    named[0xB0 + row.board.size() + 1] = 'Z';  // the byte after the terminator is not part of the name
     std::string name = "x";
     EXPECT_EQ(ReadFwBoardName(named.data(), row.size, &name), row.read);
     EXPECT_EQ(name, row.expected);

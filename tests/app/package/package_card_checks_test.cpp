@@ -120,4 +120,39 @@ TEST_F(PackageCard, TheFirmwareEntryMustNameTheCardsBoardAndOem) {
   }
 }
 
+// The board names are compared whole, however long: names that differ
+// only past their 16th character, or of which one is the other's start,
+// are different boards.
+TEST_F(PackageCard, BoardNamesAreComparedWhole) {
+  struct Row {
+    const char* flash;
+    const char* package;
+    uint32_t result;
+  } rows[] = {
+      {"CorvexiumBoard16-A", "CorvexiumBoard16-B", 0},
+      {"CorvexiumBoard16", "CorvexiumBoard16-A", 0},
+      {"CorvexiumBoard16-A", "CorvexiumBoard16", 0},
+      {"CorvexiumBoard16-A", "CorvexiumBoard16-A", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.flash) + " / " + row.package);
+    fw_test::FwFields flash;
+    flash.boardName = row.flash;
+    model().images[1].bytes = fw_test::FwImage(flash);
+    fw_test::FwFields packaged;
+    packaged.boardName = row.package;
+    pkg_test::PkgFields fields = pkg_test::DefaultCardPackage();
+    fields.entries[0].data = fw_test::FwImage(packaged);
+    std::vector<uint8_t> file = pkg_test::BuildPackage(fields);
+    EXPECT_EQ(CheckPkgOemAndBoardName(file.data(), static_cast<uint32_t>(file.size())), row.result);
+    std::string expected = "\t\tPackage Type: 0x7, PCI SubSystem ID: 0x500\n\n";
+    if (row.result == 0) {
+      expected += std::string("\t\tThe specified package file is not compatible with the selected Corvexium. \n") +
+                  "\t\tPackage Board Name   : " + row.package + " \n\t\tCorvexium Board Name : " + row.flash +
+                  "\n\n";
+    }
+    EXPECT_EQ(card().TakeOutput(), expected);
+  }
+}
+
 }  // namespace

@@ -228,6 +228,22 @@ TEST_F(BoardPower, LocateOnAndOff) {
   EXPECT_EQ(LibZKLocateCard(1, 1), 1u);
 }
 
+// Switched on twice, then off: the light goes off and the slot has the
+// status it had before the first switch.
+TEST_F(BoardPower, LocateOnTwiceThenOffRestoresTheSlot) {
+  uint32_t before = c_.card->SlotStatus(4);
+  ASSERT_EQ(before & 0x00020000u, 0u);
+  EXPECT_EQ(LibZKLocateCard(0, 1), 0u);
+  EXPECT_EQ(LibZKLocateCard(0, 1), 0u);
+  EXPECT_EQ(c_.card->SlotStatus(4), before | 0x00020000u);
+  EXPECT_EQ(LibZKLocateCard(0, 0), 0u);
+  EXPECT_EQ(c_.card->SlotStatus(4), before);
+  // And again from there: the state starts afresh.
+  EXPECT_EQ(LibZKLocateCard(0, 1), 0u);
+  EXPECT_EQ(LibZKLocateCard(0, 0), 0u);
+  EXPECT_EQ(c_.card->SlotStatus(4), before);
+}
+
 TEST_F(BoardPower, LocateJudgesTheEnclosureReplies) {
   // Every slot status read refused: no write follows, no module takes it.
   c_.card->ClearLog();

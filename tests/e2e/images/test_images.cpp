@@ -39,6 +39,28 @@ Bytes Rom(bool legacy, bool uefi, bool components, uint16_t deviceId) {
   return rom_test::OptionRomFile(fields);
 }
 
+Bytes CompanionRegion() {
+  rom_test::RomFields legacy;
+  legacy.deviceId = 0x7D;
+  legacy.units = 4;
+  legacy.codeRevision = 0x0700;
+  legacy.seed = 61;
+  rom_test::RomFields uefi;
+  uefi.codeType = 3;
+  uefi.deviceId = 0x7D;
+  uefi.units = 3;
+  uefi.codeRevision = 0x2005;
+  uefi.indicator = 0x80;
+  uefi.pcirOffset = 0x1C;
+  uefi.seed = 62;
+  std::vector<Bytes> pieces = {rom_test::RomImage(legacy), rom_test::RomImage(uefi)};
+  const uint16_t ids10[4] = {0x102, 0x110, 0x112, 0x113};
+  const uint16_t ids30[4] = {0x102, 0x112, 0x110, 0x113};
+  for (int i = 0; i < 4; ++i) pieces.push_back(rom_test::Component(0x10, ids10[i], 0x200, static_cast<uint8_t>(63 + i)));
+  for (int i = 0; i < 4; ++i) pieces.push_back(rom_test::Component(0x30, ids30[i], 0x200, static_cast<uint8_t>(67 + i)));
+  return rom_test::Join(pieces);
+}
+
 // The pieces of the packages: the firmware of fw-good.bin, the BIOS images
 // of rom-legacy.bin and rom-uefi.bin, and a module firmware of revision
 // ZK0301AB with the customer IDs 103/7, made for the default card's modules
@@ -101,6 +123,13 @@ const std::map<std::string, std::function<Bytes()>>& Images() {
       // A UEFI driver with its group 0x30 components (and group 0x10 ones,
       // which a UEFI flash leaves as the card has them).
       {"rom-uefi.bin", [] { return Rom(false, true, true, 0x7E); }},
+      // A legacy BIOS and a UEFI driver in one file, made for device 0x64.
+      {"rom-legacy-uefi.bin", [] { return Rom(true, true, false, 0x64); }},
+      // A whole option-ROM region made for the companion device 0x7D, one
+      // below the default card's controller: a legacy BIOS, a UEFI driver
+      // and both groups' components, as a card's region holds them (a
+      // card file names it as its image 2).
+      {"rom-region-7d.bin", [] { return CompanionRegion(); }},
       {"rom-bad-checksum.bin", [] { return rom_test::CorruptedRom(rom_test::RomCorruption::kBadChecksum); }},
       {"rom-other-device.bin", [] { return rom_test::CorruptedRom(rom_test::RomCorruption::kDeviceNotAccepted); }},
       // Every entry kind: the firmware first (kept aside, flashed last), a
