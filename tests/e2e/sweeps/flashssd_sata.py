@@ -33,6 +33,11 @@ def check(run):
     if claimed:
         return claimed
     problems = []
+    # The dispatcher's failure line ends a failed run; the command's own
+    # last word before it may not be the download's success.
+    said = [line for line in run.stdout.splitlines() if line.strip()]
+    if len(said) >= 2 and DONE in said[-2]:
+        problems.append("a failed run whose last word is the download's success")
     module = module_keys(run.card, SLOT)
     old = module_keys(run.card_before, SLOT)
     new = module_keys(run.baseline.card, SLOT)
