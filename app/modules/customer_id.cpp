@@ -44,6 +44,8 @@ void PutIds(SsdConfigImage* image, uint32_t mainId, uint32_t subId) {
   PutLe32(image->bytes, ssd_config_image::kSubCustomerId, subId);
 }
 
+KnownCustomerIds ReadIds(const SsdConfigImage* image) { return {MainId(image), SubId(image), true}; }
+
 bool AsksForCustomerIds(uint32_t mainId) {
   for (uint32_t trigger : kCustomerIdTriggers) {
     if (mainId == trigger) return true;
@@ -51,7 +53,24 @@ bool AsksForCustomerIds(uint32_t mainId) {
   return false;
 }
 
+// A change that did not verify: the previous IDs go back. Non-zero in
+// every case, as the module must not take the image.
+uint32_t PutPreviousIdsBack(uint32_t vx, uint32_t ssd, uint32_t previousMain, uint32_t previousSub,
+                            KnownCustomerIds held) {
+  uint32_t restored = RestoreCustomerId(vx, ssd, previousMain, previousSub, &held);
+  if (restored != 0) {
+    ReportCustomerIdsNotRestored(held, previousMain, previousSub);
+    return restored;
+  }
+  ConsolePrint("\n%s: Restored original main and sub customer ID successfully. \n", kUtilityTitle);
+  return 1;
+}
+
 }  // namespace
+
+KnownCustomerIds ImageCustomerIds(const uint8_t* image) {
+  return {GetLe32(image, ssd_fw_image::kMainCustomerId), GetLe32(image, ssd_fw_image::kSubCustomerId), true};
+}
 
 uint32_t ModifyCustomerId(uint32_t vxHandle, uint32_t ssdHandle, const uint8_t* image, uint32_t imageSize,
                           uint32_t* changed, uint32_t* previousMain, uint32_t* previousSub) {
@@ -62,50 +81,68 @@ uint32_t ModifyCustomerId(uint32_t vxHandle, uint32_t ssdHandle, const uint8_t* 
   *previousMain = MainId(held.image);
   *previousSub = SubId(held.image);
 
-  uint32_t wantedMain = GetLe32(image, ssd_fw_image::kMainCustomerId);
-  uint32_t wantedSub = GetLe32(image, ssd_fw_image::kSubCustomerId);
-  if (!AsksForCustomerIds(wantedMain) || (*previousMain == wantedMain && *previousSub == wantedSub)) return 0;
+  KnownCustomerIds wanted = ImageCustomerIds(image);
+  if (!AsksForCustomerIds(wanted.mainId) || (*previousMain == wanted.mainId && *previousSub == wanted.subId)) {
+    return 0;
+  }
 
-  PutIds(held.image, wantedMain, wantedSub);
+  PutIds(held.image, wanted.mainId, wanted.subId);
+  // From here the write may have gone in: a change that does not verify
+  // puts the previous IDs back.
+  KnownCustomerIds mayHold = wanted;
+  mayHold.certain = false;
   if (WriteSsdConfigImage(vxHandle, ssdHandle, held.image) != 0) {
     ConsolePrint(
         "\nERROR : Error in SSD write configuration. Trying to restore original main & sub customer ID... \n");
-    uint32_t restored = RestoreCustomerId(vxHandle, ssdHandle, *previousMain, *previousSub);
-    if (restored != 0) {
-      ConsolePrint("\nERROR : Failed to restore original main and sub customer ID.\n");
-      return restored;
-    }
-    ConsolePrint("\n%s: Restored original main and sub customer ID successfully. \n", kUtilityTitle);
-    // The module kept its own IDs: the image must not go to it.
-    return 1;
+    return PutPreviousIdsBack(vxHandle, ssdHandle, *previousMain, *previousSub, mayHold);
   }
-  status = ReadSsdConfigImage(vxHandle, ssdHandle, held.image);
-  if (status != 0) {
+  if (ReadSsdConfigImage(vxHandle, ssdHandle, held.image) != 0) {
     ConsolePrint("\nERROR : Error in SSD write configuration.\n");
-    return status;
+    return PutPreviousIdsBack(vxHandle, ssdHandle, *previousMain, *previousSub, mayHold);
   }
-  if (MainId(held.image) != wantedMain || SubId(held.image) != wantedSub) {
+  if (MainId(held.image) != wanted.mainId || SubId(held.image) != wanted.subId) {
     ConsolePrint("\nERROR : Failed to modify the Main & Sub Customer ID \n");
-    return 1;
+    return PutPreviousIdsBack(vxHandle, ssdHandle, *previousMain, *previousSub, ReadIds(held.image));
   }
   *changed = 1;
   return 0;
 }
 
-uint32_t RestoreCustomerId(uint32_t vxHandle, uint32_t ssdHandle, uint32_t mainId, uint32_t subId) {
-  HeldConfigImage held;
-  uint32_t status = UnlockAndRead(vxHandle, ssdHandle, &held);
+uint32_t RestoreCustomerId(uint32_t vxHandle, uint32_t ssdHandle, uint32_t mainId, uint32_t subId,
+                           KnownCustomerIds* held) {
+  HeldConfigImage image;
+  uint32_t status = UnlockAndRead(vxHandle, ssdHandle, &image);
   if (status != 0) return status;
-  PutIds(held.image, mainId, subId);
-  status = WriteSsdConfigImage(vxHandle, ssdHandle, held.image);
-  if (status == 0) status = ReadSsdConfigImage(vxHandle, ssdHandle, held.image);
+  *held = ReadIds(image.image);
+  PutIds(image.image, mainId, subId);
+  status = WriteSsdConfigImage(vxHandle, ssdHandle, image.image);
+  if (status == 0) status = ReadSsdConfigImage(vxHandle, ssdHandle, image.image);
   if (status != 0) {
     ConsolePrint("\nERROR : Failed to restore Main and Sub Customer Id.\n");
+    // The write may have gone in; one of the same IDs changes none.
+    if (held->mainId != mainId || held->subId != subId) held->certain = false;
     return status;
   }
-  if (MainId(held.image) != mainId || SubId(held.image) != subId) {
+  *held = ReadIds(image.image);
+  if (held->mainId != mainId || held->subId != subId) {
     ConsolePrint("\nERROR : Failed to restore Main and Sub Customer Id. \n");
     return 1;
   }
   return 0;
+}
+
+void ReportCustomerIdsNotRestored(const KnownCustomerIds& held, uint32_t originalMain, uint32_t originalSub) {
+  ConsolePrint("\nERROR : Failed to restore original main and sub customer ID.\n");
+  if (held.certain && held.mainId == originalMain && held.subId == originalSub) return;
+  if (held.certain) {
+    ConsolePrint(
+        "\nERROR : The module is left with main customer ID %u and sub customer ID %u"
+        " instead of its original %u and %u.\n",
+        held.mainId, held.subId, originalMain, originalSub);
+  } else {
+    ConsolePrint(
+        "\nERROR : The module may be left with main customer ID %u and sub customer ID %u"
+        " instead of its original %u and %u.\n",
+        held.mainId, held.subId, originalMain, originalSub);
+  }
 }

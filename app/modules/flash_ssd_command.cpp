@@ -194,11 +194,14 @@ int FlashSsdCommandExec(CommandContext* context) {
   // The module gets its own IDs back whatever the download did; a restore
   // that succeeds does not turn a failed download into success, and a
   // failed one fails the command after a download that went in.
-  bool restoreFailed = changed != 0 && RestoreCustomerId(vx, ssd, previousMain, previousSub) != 0;
+  KnownCustomerIds held = ImageCustomerIds(image.get());
+  bool restoreFailed = changed != 0 && RestoreCustomerId(vx, ssd, previousMain, previousSub, &held) != 0;
   if (downloadFailed) {
     ConsolePrint("\n%s: SSD firmware download failed. \n", kUtilityTitle);
   } else {
     ConsolePrint("\n%s: SSD firmware download successfully completed. \n", kUtilityTitle);
   }
+  // Said last, so that the download's line is not the run's last word.
+  if (restoreFailed) ReportCustomerIdsNotRestored(held, previousMain, previousSub);
   return downloadFailed || restoreFailed ? 1 : 0;
 }

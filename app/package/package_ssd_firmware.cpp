@@ -29,7 +29,9 @@ bool FlashOneModule(uint32_t adapterIndex, uint32_t vx, uint32_t ssd, uint8_t sl
   if (ModifyCustomerId(vx, ssd, image, size, &changed, &previousMain, &previousSub) != 0) return false;
   bool downloaded =
       DownloadModuleImage(adapterIndex, slot, protocol, image, size, kFirmwareModeDownloadAndSave) == 0;
-  bool restored = changed == 0 || RestoreCustomerId(vx, ssd, previousMain, previousSub) == 0;
+  KnownCustomerIds held = ImageCustomerIds(image);
+  bool restored = changed == 0 || RestoreCustomerId(vx, ssd, previousMain, previousSub, &held) == 0;
+  if (!restored) ReportCustomerIdsNotRestored(held, previousMain, previousSub);
   return downloaded && restored;
 }
 

@@ -22,6 +22,10 @@ FORMAT_SECTOR_SIZE = 4   # format settings: u16 block length
 FORMAT_MAX_LBA = 62      # format settings: u32 native sectors
 IDS_NOT_RESTORED = ("Failed to restore original main and sub customer ID.",
                     "Failed to restore Main and Sub Customer Id.")
+FW_MAIN_ID, FW_SUB_ID = 48, 52   # module firmware image: u32 customer IDs it carries
+# What the output says of a module whose own IDs could not be put back.
+IDS_LEFT = ("The module is left with main customer ID {} and sub customer ID {} instead of its original {} and {}.",
+            "The module may be left with main customer ID {} and sub customer ID {} instead of its original {} and {}.")
 
 
 def customer_ids(card, slot):
@@ -32,6 +36,36 @@ def customer_ids(card, slot):
     data = bytes.fromhex(image)
     return (int.from_bytes(data[MAIN_ID:MAIN_ID + 4], "little"),
             int.from_bytes(data[SUB_ID:SUB_ID + 4], "little"))
+
+
+def image_customer_ids(image):
+    """(main, sub) customer IDs a module firmware image carries."""
+    return (int.from_bytes(image[FW_MAIN_ID:FW_MAIN_ID + 4], "little"),
+            int.from_bytes(image[FW_SUB_ID:FW_SUB_ID + 4], "little"))
+
+
+def without_ids(image):
+    """A module configuration image less its customer IDs."""
+    return image[:MAIN_ID] + image[SUB_ID + 4:]
+
+
+def customer_id_problems(run, slot, image_ids):
+    """What is wrong with the customer IDs of the module in the slot after a
+    run that set them to a firmware image's and back: the module holds its
+    own, or the image's when the output names them and the module's own;
+    any other value was written without being read. The rest of its
+    configuration image is what a whole run leaves (a record written back
+    from a read that failed would differ)."""
+    problems = []
+    now, before = customer_ids(run.card, slot), customer_ids(run.card_before, slot)
+    if now != before and now != image_ids:
+        problems.append(f"slot {slot}: customer IDs {now}, neither its own {before} nor the image's {image_ids}")
+    elif now != before and not any(text.format(*now, *before) in run.stdout for text in IDS_LEFT):
+        problems.append(f"slot {slot}: customer IDs left {now} instead of {before} without the output naming them")
+    image, whole = modules(run.card)[slot]["image"], modules(run.baseline.card)[slot]["image"]
+    if image is not None and whole is not None and without_ids(image) != without_ids(whole):
+        problems.append(f"slot {slot}: its configuration image changed beyond the customer IDs")
+    return problems
 
 
 def modules(card):

@@ -262,7 +262,9 @@ def without_added_faults(before, after):
     while extra > 0:
         at = after.rfind("\n[fault]\n")
         end = after.find("\n[", at + 1)
-        after = after[:at] + (after[end:] if end >= 0 else "\n")
+        head = after[:at]
+        # Last in the file: the blank line before the section goes with it.
+        after = head + (after[end:] if end >= 0 else "" if head.endswith("\n") else "\n")
         extra -= 1
     return after
 

@@ -38,9 +38,14 @@ class CustomerId : public app_test::CardFixture {
     return ModifyCustomerId(adapter_, ssd_, image.data(), static_cast<uint32_t>(image.size()), &changed_,
                             &previousMain_, &previousSub_);
   }
+  uint32_t Restore(uint32_t mainId, uint32_t subId) {
+    held_ = {0xEEEE, 0xEEEE, false};
+    return RestoreCustomerId(adapter_, ssd_, mainId, subId, &held_);
+  }
   uint32_t Writes() { return card().ModuleActivity(kSlot).configWrites; }
   uint32_t ssd_ = 0;
   uint32_t changed_ = 0, previousMain_ = 0, previousSub_ = 0;
+  KnownCustomerIds held_{};
 };
 
 using Ids = std::pair<uint32_t, uint32_t>;
@@ -72,8 +77,10 @@ TEST_F(CustomerId, OnlyTheTriggerIdsChangeAModuleThatDiffers) {
     EXPECT_EQ(card().TakeOutput(), "");
   }
   // And back.
-  EXPECT_EQ(RestoreCustomerId(adapter_, ssd_, 148, 2), 0u);
+  EXPECT_EQ(Restore(148, 2), 0u);
   EXPECT_EQ(ModuleIds(), Ids(148, 2));
+  EXPECT_EQ(Ids(held_.mainId, held_.subId), Ids(148, 2));
+  EXPECT_TRUE(held_.certain);
 }
 
 TEST_F(CustomerId, ARefusedWriteIsFailureEvenWhenTheIdsCameBack) {
@@ -93,8 +100,17 @@ TEST_F(CustomerId, ARefusedWriteIsFailureEvenWhenTheIdsCameBack) {
             "\nERROR : Error in SSD write configuration. Trying to restore original main & sub customer ID... \n"
             "\nERROR : Failed to restore Main and Sub Customer Id.\n"
             "\nERROR : Failed to restore original main and sub customer ID.\n");
-  EXPECT_NE(RestoreCustomerId(adapter_, ssd_, 1, 2), 0u);
+  EXPECT_NE(Restore(1, 2), 0u);
   EXPECT_EQ(card().TakeOutput(), "\nERROR : Failed to restore Main and Sub Customer Id.\n");
+  // The refused write may have gone in: the module holds what was read or
+  // the IDs it was given.
+  EXPECT_EQ(Ids(held_.mainId, held_.subId), Ids(148, 2));
+  EXPECT_FALSE(held_.certain);
+  ReportCustomerIdsNotRestored(held_, 1, 2);
+  EXPECT_EQ(card().TakeOutput(),
+            "\nERROR : Failed to restore original main and sub customer ID.\n"
+            "\nERROR : The module may be left with main customer ID 148 and sub customer ID 2 instead of its "
+            "original 1 and 2.\n");
 }
 
 TEST_F(CustomerId, ALockedModuleOrAShortImageIsNotTouched) {
@@ -105,8 +121,17 @@ TEST_F(CustomerId, ALockedModuleOrAShortImageIsNotTouched) {
   card().LockModule(kSlot, true, "vexlock");
   EXPECT_NE(Modify(app_test::BuildSsdFwImage()), 0u);
   EXPECT_EQ(card().TakeOutput(), "\nERROR : Error in LibZKSSDUnlock.\n");
-  EXPECT_NE(RestoreCustomerId(adapter_, ssd_, 148, 2), 0u);
+  held_ = {103, 7, true};
+  EXPECT_NE(RestoreCustomerId(adapter_, ssd_, 148, 2, &held_), 0u);
   EXPECT_EQ(card().TakeOutput(), "\nERROR : Error in LibZKSSDUnlock.\n");
+  // Nothing was read or written: what the module was known to hold stands.
+  EXPECT_EQ(Ids(held_.mainId, held_.subId), Ids(103, 7));
+  EXPECT_TRUE(held_.certain);
+  ReportCustomerIdsNotRestored(held_, 148, 2);
+  EXPECT_EQ(card().TakeOutput(),
+            "\nERROR : Failed to restore original main and sub customer ID.\n"
+            "\nERROR : The module is left with main customer ID 103 and sub customer ID 7 instead of its "
+            "original 148 and 2.\n");
   EXPECT_EQ(Writes(), 0u);
 }
 

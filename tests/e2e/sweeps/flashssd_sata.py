@@ -4,8 +4,13 @@ request: either the run is the whole command (exit 0, the success line
 and the card of the first run), or no card was found at start-up and nothing was
 touched, or the exit status is non-zero and the module has its old
 firmware, or the new one only when the output says so; and the module has
-its own customer IDs unless the output says they could not be restored."""
-from card_checks import IDS_NOT_RESTORED, customer_ids
+its own customer IDs, or the image's when the output names them and its
+own (never a value that was not read), and the rest of its configuration
+image as a whole run leaves it."""
+import os
+
+from run_case import HERE
+from card_checks import customer_id_problems, image_customer_ids
 from fault_sweep import STARTUP_ONLY, exit_zero_problems, module_keys, success_line_problems
 
 ARGS = ["-c", "1", "-flashssd", "-slot", "4", "-fw", "ssd-fw-zk0301ab.bin"]
@@ -14,6 +19,8 @@ STARTUP_ARGS = STARTUP_ONLY
 INPUTS = ["ssd-fw-zk0301ab.bin"]
 SLOT = 4
 DONE = "SSD firmware download successfully completed."
+with open(os.path.join(HERE, "inputs", INPUTS[0]), "rb") as image_file:
+    IMAGE_IDS = image_customer_ids(image_file.read())
 
 
 def check(run):
@@ -26,6 +33,11 @@ def check(run):
     if claimed:
         return claimed
     problems = []
+    # The dispatcher's failure line ends a failed run; the command's own
+    # last word before it may not be the download's success.
+    said = [line for line in run.stdout.splitlines() if line.strip()]
+    if len(said) >= 2 and DONE in said[-2]:
+        problems.append("a failed run whose last word is the download's success")
     module = module_keys(run.card, SLOT)
     old = module_keys(run.card_before, SLOT)
     new = module_keys(run.baseline.card, SLOT)
@@ -33,6 +45,5 @@ def check(run):
         problems.append("the new firmware is on the module, but the output says the download failed")
     if module.get("firmware") not in (old.get("firmware"), new.get("firmware")):
         problems.append("the module holds neither firmware")
-    if customer_ids(run.card, SLOT) != customer_ids(run.card_before, SLOT) and not any(text in run.stdout for text in IDS_NOT_RESTORED):
-        problems.append("the customer IDs were left changed without saying so")
+    problems += customer_id_problems(run, SLOT, IMAGE_IDS)
     return problems

@@ -7,9 +7,10 @@ the output's entry report says: the BIOS region and the controller
 firmware are new only for an entry reported written (the firmware only
 after the output says its download went through), a module has the new
 firmware only when the module entry was flashed (all four when it is
-reported written), and every module has its own customer IDs unless the
-output says they could not be restored."""
-from card_checks import IDS_NOT_RESTORED, customer_ids
+reported written), and every module has its own customer IDs, or the
+image's when the output names them and its own (never a value that was not
+read), and the rest of its configuration image as a whole run leaves it."""
+from card_checks import customer_id_problems
 from fault_sweep import STARTUP_ONLY, exit_zero_problems, image_bytes, module_keys, success_line_problems
 
 ARGS = ["-c", "1", "-updatepkg", "pkg-fw-last.bin"]
@@ -19,6 +20,7 @@ IMAGES = ["pkg-fw-last.bin"]
 SLOTS = (4, 5, 6, 7)
 DONE = "Corvexium package updated successfully."
 ENTRY = "\t\tPackage entry {}, type 0x{:x}: {}.\n"
+IMAGE_IDS = (103, 7)   # those the package's module firmware carries (test_images.cpp)
 
 
 def outcome(stdout, index, image_type):
@@ -63,7 +65,5 @@ def check(run):
             problems.append(f"slot {slot} has the new firmware, the module entry reported {module_entry}")
         if not has_new and module_entry == "written":
             problems.append(f"slot {slot} has its old firmware, the module entry reported written")
-        if customer_ids(run.card, slot) != customer_ids(run.card_before, slot) and not any(
-                text in run.stdout for text in IDS_NOT_RESTORED):
-            problems.append(f"slot {slot}: customer IDs left changed without saying so")
+        problems += customer_id_problems(run, slot, IMAGE_IDS)
     return problems
