@@ -17,7 +17,7 @@ no success line is printed and:
   copy a cleaned region holds), never with other bytes: a page written
   back from a read that failed would show here. The output names such a
   page ("Restoring manufacturing page 0 failed."): the region was erased,
-  the page not put back."""
+  the page not put back. A page is never erased before both were read."""
 from fault_sweep import STARTUP_ONLY, exit_zero_problems, image_bytes, page_bytes, sections, success_line_problems
 
 ARGS = ["-c", "1", "-f", "fw-good.bin", "-eraseconfig"]
@@ -29,6 +29,9 @@ ERASED = "\t\tErase Flash Operation Successful.\n\n"
 DISCOVERY_FAILED = "\t\tERROR: Discovery failed. Status "
 KEPT = {"page 9 0": "\t\tRestoring manufacturing page 0 failed.\n\n",
         "page 9 1": "\t\tRestoring Manufacturing page 1 failed.\n\n"}
+NOT_READ = ("\t\tManufacturing Page 0 read failed.\n\n", "\t\tManufacturing Page 1 read failed.\n\n")
+READ = {"page 9 0": "\t\tManufacturing Page 0 read successfully.\n\n",
+        "page 9 1": "\t\tManufacturing Page 1 read successfully.\n\n"}
 # What the firmware download changes: the image and the version the
 # controller reports.
 FIRMWARE = ("image 1",)
@@ -81,6 +84,8 @@ def check(run):
                 continue
             if failed not in run.stdout:
                 problems.append(f"the {copy} copy of {page} changed, and the output does not say so")
+            elif READ[page] not in run.stdout or any(not_read in run.stdout for not_read in NOT_READ):
+                problems.append(f"{page} was erased without a copy read first")
             elif copy != "nvram" or now != page_bytes(run.card, page, "default"):
                 # A cleaned region holds the page's default copy.
                 problems.append(f"the {copy} copy of {page} holds what was neither read nor erased")
