@@ -3,7 +3,9 @@ and non-volatile. After every failed request: either the run is the whole
 command (exit 0, the output and the card of the first run: the failure was
 one the command may pass over; or no card was found at start-up, and
 nothing was touched), or the exit status is non-zero and the PHY
-flags of slot 5 are as before, or the output names exactly what is left.
+flags of slot 5 are as before, or the output names exactly what is left
+(and, for the current page left changed without the saved one, that the
+controller's next reset puts back the saved state).
 Whatever is left, SAS IO unit page 1 differs from what it was in no byte
 but slot 5's PHY-disable flag, and its default copy not at all: a page
 written from a read that failed would show here."""
@@ -14,6 +16,7 @@ CARD = "default.txt"
 SLOT = 5
 FLAGS = 20 + 12 * SLOT + 2
 DISABLED = 0x08
+RESET_UNDOES = "The controller's next reset (-reset) puts back its saved state.\n"
 PAGES = {(True, True): "current and non-volatile SAS IO Unit Page 1",
          (True, False): "current SAS IO Unit Page 1 only",
          (False, True): "non-volatile SAS IO Unit Page 1 only"}
@@ -63,4 +66,6 @@ def check(run):
     told = f"SSD slot {SLOT} is left disabled in the {PAGES[state]}.\n"
     if told not in run.stdout:
         return [f"PHY flags left {state} (current, nvram) without saying so"]
+    if state == (True, False) and RESET_UNDOES not in run.stdout:
+        return ["the current page left changed, the saved one not, and no word that a reset puts it back"]
     return []
