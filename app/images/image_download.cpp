@@ -53,6 +53,9 @@ uint32_t DownloadFwImage(uint32_t adapter, const uint8_t* image, uint32_t size, 
   if (done.rebuild != kLibOk) ConsolePrint("\t\tERROR: Discovery failed. Status %02X\n", done.rebuild);
   if (done.reset != kLibOk) {
     ConsolePrint("\t\tAdapter Reset Failed!\n\n");
+    // The download is verified: the flash holds the new firmware, which the
+    // controller runs only once it starts again.
+    ConsolePrint("\t\tThe new firmware is in flash: it runs from the controller's next reset (-reset).\n\n");
     return 0;
   }
   ConsolePrint("\t\tAdapter Successfully Reset.\n\n");

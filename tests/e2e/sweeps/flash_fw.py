@@ -6,7 +6,8 @@ is flashed and the controller reset, as -reset counts it), or no card was
 found at start-up and nothing was touched, or the exit status is non-zero
 and the flash holds the old firmware with the card as before, or the new
 firmware, and nothing else changed, only when the output says that its
-download went through."""
+download went through; when the reset after it fails, the output says
+the new firmware runs from the next reset."""
 from fault_sweep import STARTUP_ONLY, exit_zero_problems, image_bytes, sections, success_line_problems
 
 ARGS = ["-c", "1", "-f", "fw-good.bin"]
@@ -15,6 +16,8 @@ STARTUP_ARGS = STARTUP_ONLY
 IMAGES = ["fw-good.bin"]
 DOWNLOADED = "\t\tFirmware Download Successful.\n\n"
 DISCOVERY_FAILED = "\t\tERROR: Discovery failed. Status "
+RESET_FAILED = "\t\tAdapter Reset Failed!\n\n"
+RUNS_AFTER_RESET = "\t\tThe new firmware is in flash: it runs from the controller's next reset (-reset).\n\n"
 # What a download changes: the image and the version the controller reports.
 FIRMWARE_IMAGE = "image 1"
 FIRMWARE_KEY = "firmware-version"
@@ -48,6 +51,8 @@ def check(run):
     problems = []
     if DOWNLOADED not in run.stdout:
         problems.append("the new firmware is in flash, but the output does not say it was downloaded")
+    if RESET_FAILED in run.stdout and RUNS_AFTER_RESET not in run.stdout:
+        problems.append("the new firmware is in flash, the reset failed, and the output does not say so")
     if without_firmware(run.card) != without_firmware(run.card_before):
         problems.append("the card changed beyond the firmware")
     return problems

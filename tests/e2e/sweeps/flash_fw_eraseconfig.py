@@ -27,6 +27,8 @@ IMAGES = ["fw-good.bin"]
 DOWNLOADED = "\t\tFirmware Download Successful.\n\n"
 ERASED = "\t\tErase Flash Operation Successful.\n\n"
 DISCOVERY_FAILED = "\t\tERROR: Discovery failed. Status "
+RESET_FAILED = "\t\tAdapter Reset Failed!\n\n"
+RUNS_AFTER_RESET = "\t\tThe new firmware is in flash: it runs from the controller's next reset (-reset).\n\n"
 KEPT = {"page 9 0": "\t\tRestoring manufacturing page 0 failed.\n\n",
         "page 9 1": "\t\tRestoring Manufacturing page 1 failed.\n\n"}
 NOT_READ = ("\t\tManufacturing Page 0 read failed.\n\n", "\t\tManufacturing Page 1 read failed.\n\n")
@@ -67,6 +69,8 @@ def check(run):
             problems.append("the flash holds neither the old nor the new firmware")
         elif DOWNLOADED not in run.stdout:
             problems.append("the new firmware is in flash, but the output does not say it was downloaded")
+        elif RESET_FAILED in run.stdout and RUNS_AFTER_RESET not in run.stdout:
+            problems.append("the new firmware is in flash, the reset failed, and the output does not say so")
     rest = configuration(run.card)
     if rest != configuration(run.card_before):
         if rest != configuration(run.baseline.card):

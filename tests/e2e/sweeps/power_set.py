@@ -9,7 +9,8 @@ line and passed over), or the exit status is non-zero, no success line is
 printed, and page 10 is in every copy as before or as the first run left
 it: the NVRAM copy new only when the output says the value was written,
 the current copy new only when the NVRAM copy is (after a reset), the
-default copy never. A page 10 with any other byte changed would be a page
+default copy never; a value stored but not in effect (the reset failed) is
+said to take effect at the next reset. A page 10 with any other byte changed would be a page
 written back from a read that failed. Nothing else on the card changes."""
 import re
 
@@ -21,6 +22,7 @@ STARTUP_ARGS = STARTUP_ONLY
 PAGE = "page 9 10"
 WRITTEN = "New power value written successfully."
 RESET_DONE = "Adapter reset successful."
+STORED = "The new value is stored: it takes effect at the controller's next reset (-reset)."
 DISCOVERY_FAILED = "\t\tERROR: Discovery failed. Status "
 PROGRAMMED = re.compile(r"Programmed available PCIe slot power: (\d+) W")
 SLOT_POWER = 45
@@ -75,6 +77,8 @@ def check(run):
         problems.append("the default copy of manufacturing page 10 changed")
     if states.get("nvram") == "new" and WRITTEN not in run.stdout:
         problems.append("the new value is in NVRAM, but the output does not say it was written")
+    if states.get("nvram") == "new" and states.get("current") != "new" and STORED not in run.stdout:
+        problems.append("the new value is stored, not in effect, and the output does not say a reset applies it")
     if states.get("current") == "new" and states.get("nvram") != "new":
         problems.append("the current copy holds the new value, the NVRAM copy does not")
     return problems
