@@ -47,9 +47,15 @@ uint32_t DownloadFwImage(uint32_t adapter, const uint8_t* image, uint32_t size, 
   ConsolePrint("\t\tFirmware Flash Successful!\n\n");
   ConsolePrint("\t\tResetting Adapter...\n\n");
   // The rebuild's own failure is not this step's: the image is flashed and
-  // the controller reset; the records are rebuilt either way.
-  if (ResetAndRebuildAdapter(adapter).reset != kLibOk) {
+  // the controller reset. It is said all the same, as -reset says it: the
+  // records of the adapter were not read again.
+  AdapterResetResult done = ResetAndRebuildAdapter(adapter);
+  if (done.rebuild != kLibOk) ConsolePrint("\t\tERROR: Discovery failed. Status %02X\n", done.rebuild);
+  if (done.reset != kLibOk) {
     ConsolePrint("\t\tAdapter Reset Failed!\n\n");
+    // The download is verified: the flash holds the new firmware, which the
+    // controller runs only once it starts again.
+    ConsolePrint("\t\tThe new firmware is in flash: it runs from the controller's next reset (-reset).\n\n");
     return 0;
   }
   ConsolePrint("\t\tAdapter Successfully Reset.\n\n");

@@ -155,6 +155,9 @@ LibStatus ChangePhyState(uint32_t vxHandle, const SsdStateOptions& options) {
       // it was, or say what is left.
       if (WritePage1(&adapter, kWriteCurrent, oldCurrent) != kLibOk) {
         ReportChangeLeft(options.slot, disable, true, false);
+        // The controller loads the current page from the non-volatile one
+        // when it starts: a reset undoes what is left.
+        ConsolePrint("The controller's next reset (-reset) puts back its saved state.\n");
       }
       return status;
     }

@@ -157,8 +157,15 @@ int RunPower(PowerOptions* options) {
   ConsolePrint("\n%s: New power value written successfully.\n", kUtilityTitle);
   ConsolePrint("\n%s: Resetting adapter...\n", kUtilityTitle);
   AdapterResetResult reset = ResetAndRebuildAdapter(vx);
+  // The value is written and the controller reset; a rediscovery that
+  // failed is said, as -reset says it.
+  if (reset.rebuild != kLibOk) ConsolePrint("\t\tERROR: Discovery failed. Status %02X\n", reset.rebuild);
   if (reset.reset != kLibOk) {
     ConsolePrint("\n%s: Reset failed.\n", kUtilityTitle);
+    // The value is in the non-volatile page: the controller reads it when
+    // it starts.
+    ConsolePrint("\n%s: The new value is stored: it takes effect at the controller's next reset (-reset).\n",
+                 kUtilityTitle);
     return 1;
   }
   ConsolePrint("\n%s: Adapter reset successful.\n", kUtilityTitle);

@@ -73,6 +73,8 @@ HARD_RESET = 0xC00C4C18
 SATA_PASSTHROUGH = 0x1C
 CONFIG, RAID_ACTION, FW_DOWNLOAD = 0x04, 0x15, 0x09
 SCSI_IO, RAID_SCSI_IO = 0x00, 0x16
+# A target reset, and the toolbox (its clean erases a flash region).
+TASK_MANAGEMENT, TOOLBOX = 0x01, 0x17
 MODES = {"once": 1, "thrice": 3, "lasting": -1, "dies": -1}
 # Past `once`, the requests that change nothing are sampled: at most this
 # many of them, evenly spread.
@@ -195,14 +197,15 @@ def module_keys(card_text, slot):
 
 def writes(request):
     """Whether the request may change something on the card: a page
-    written, a RAID action, a download, a reset, an ATA or SCSI command
-    that does not only read."""
+    written, a RAID action, a download, a reset (of the controller or of a
+    target), a toolbox request, an ATA or SCSI command that does not only
+    read."""
     if request.code == HARD_RESET:
         return True
     frame = request.frame()
     if request.function == CONFIG:
         return len(frame) > CONFIG_ACTION and frame[CONFIG_ACTION] in CONFIG_WRITES
-    if request.function in (RAID_ACTION, FW_DOWNLOAD):
+    if request.function in (RAID_ACTION, FW_DOWNLOAD, TASK_MANAGEMENT, TOOLBOX):
         return True
     if request.function == SATA_PASSTHROUGH:
         if len(frame) <= FIS_FEATURE:
@@ -262,9 +265,14 @@ def without_added_faults(before, after):
     while extra > 0:
         at = after.rfind("\n[fault]\n")
         end = after.find("\n[", at + 1)
-        head = after[:at]
-        # Last in the file: the blank line before the section goes with it.
-        after = head + (after[end:] if end >= 0 else "" if head.endswith("\n") else "\n")
+        if end >= 0:
+            after = after[:at] + after[end:]
+        else:
+            # The last section: the blank line the writer puts before it
+            # goes with it, so that a fault left over (one that lasts, or
+            # that the run stopped short of using up) leaves the text of a
+            # card file that never had it.
+            after = after[:at].rstrip("\n") + "\n"
         extra -= 1
     return after
 

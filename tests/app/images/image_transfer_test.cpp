@@ -252,7 +252,9 @@ TEST_F(ImageTransfer, FirmwareDownloadVerifiesThenResets) {
       {"read-back fails", [](emu::Emulator& e) { e.AnswerFunction(kUpload, 0x0022, 0, 1); }, 0,
        downloaded + "\tERROR: Failed to Upload Image!\n\tERROR: Image Upload Failed.\n" + corrupt, 0, true, 0x0022},
       {"reset fails", [](emu::Emulator& e) { e.FailIoctl(kHardResetIoctl, EIO, 1); }, 0,
-       downloaded + flashed + "\t\tAdapter Reset Failed!\n\n", 0, true, 0},
+       downloaded + flashed + "\t\tAdapter Reset Failed!\n\n" +
+           "\t\tThe new firmware is in flash: it runs from the controller's next reset (-reset).\n\n",
+       0, true, 0},
   };
   const std::vector<uint8_t> image = Pattern(0x14000, 17);
   for (const Case& c : cases) {
