@@ -262,7 +262,11 @@ def without_added_faults(before, after):
     while extra > 0:
         at = after.rfind("\n[fault]\n")
         end = after.find("\n[", at + 1)
-        after = after[:at] + (after[end:] if end >= 0 else "\n")
+        if end >= 0:
+            after = after[:at] + after[end:]
+        else:
+            # The last section: the blank line before it ended the text.
+            after = after[:at] if after[:at].endswith("\n") else after[:at] + "\n"
         extra -= 1
     return after
 
