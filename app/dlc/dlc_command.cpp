@@ -16,6 +16,7 @@
 #include "app/card/module_ata.h"
 #include "app/card/raid_volume_ops.h"
 #include "app/card/slot_naming.h"
+#include "app/card/slot_phy.h"
 #include "app/card/ssd_config_fields.h"
 #include "app/dlc/dlc_controller.h"
 #include "app/dlc/dlc_host_view.h"
@@ -61,6 +62,7 @@ struct DlcModule {
   DlcFieldValues saved{};
   std::vector<uint8_t> settings = std::vector<uint8_t>(fs::kReadSize);  // the record before the change
   bool imageTouched = false;
+  bool imageSet = false;  // the image was read back holding the new fields
   bool settingsTouched = false;
   bool maxTouched = false;
 };
@@ -200,6 +202,7 @@ uint32_t ConvertModule(uint32_t vx, uint8_t enable, DlcModule* m) {
   uint32_t errorCode = 0;
   m->imageTouched = true;
   if (ModifyDlcSetting(vx, m->ssd, &image, enable, &m->saved, &errorCode, m->maxLba) != 0) return 1;
+  m->imageSet = true;
   bool settingsWritten = false;
   uint32_t changed = ChangeSectorSize(vx, m->ssd, m->maxLba, &settingsWritten);
   m->settingsTouched = settingsWritten;
@@ -222,13 +225,36 @@ uint32_t ConvertModule(uint32_t vx, uint8_t enable, DlcModule* m) {
   return 0;
 }
 
-// Puts back what the run changed on one module. 0, or 1 after the message.
-uint32_t RestoreModule(uint32_t vx, DlcModule* m) {
+const char* DlcWord(bool enabled) { return enabled ? "enabled" : "disabled"; }
+
+// Says what a module whose restore failed is left with, as far as the run
+// knows: its DLC fields put back (its size not), the new DLC state it was
+// read back with, or neither known.
+void PrintModuleLeft(const DlcModule& m, uint8_t enable, bool dlcBack, bool restoreSent) {
+  if (dlcBack) {
+    ConsolePrint("\nERROR : SSD slot %u is left with its DLC setting restored but not its size.\n", m.slot);
+  } else if (m.imageSet && !restoreSent) {
+    ConsolePrint("\nERROR : SSD slot %u is left with DLC %s.\n", m.slot, DlcWord(enable != 0));
+  } else {
+    ConsolePrint("\nERROR : SSD slot %u is left with its DLC setting unknown.\n", m.slot);
+  }
+}
+
+// Puts back what the run changed on one module. 0, or 1 after the message
+// naming the module and what it is left with; *dlcBack says whether its
+// DLC fields are known to be as before.
+uint32_t RestoreModule(uint32_t vx, uint8_t enable, DlcModule* m, bool* dlcBack) {
   uint32_t result = 0;
+  bool restoreSent = false;
+  *dlcBack = !m->imageTouched;
   if (m->imageTouched) {
     SsdConfigImage image;
     result = UnlockAndRead(vx, m->ssd, &image);
-    if (result == 0) result = RestoreDLCSetting(vx, m->ssd, &image, m->saved);
+    if (result == 0) {
+      restoreSent = true;
+      result = RestoreDLCSetting(vx, m->ssd, &image, m->saved);
+    }
+    *dlcBack = result == 0;
   }
   if (result == 0 && m->settingsTouched) result = RestoreFormatSettings(vx, m->ssd, m->settings.data());
   if (result == 0 && (m->imageTouched || m->maxTouched)) {
@@ -238,20 +264,47 @@ uint32_t RestoreModule(uint32_t vx, DlcModule* m) {
   if (result != 0) {
     ConsolePrint("\nERROR : Failed to restore the DLC settings of the component at \"Cage=%u Location=%s\".\n",
                  SlotToCage(Slot16(m->slot)), SlotToLocation(Slot16(m->slot)));
+    PrintModuleLeft(*m, enable, *dlcBack, restoreSent);
   }
   return result;
 }
 
-// The modules changed so far, last first. 0 when all were restored.
-uint32_t RestoreModules(uint32_t vx, std::vector<DlcModule>* modules) {
+// The modules changed so far, last first. true when a module may be left
+// with a DLC state other than its own before the run.
+bool RestoreModules(uint32_t vx, uint8_t enable, std::vector<DlcModule>* modules) {
   ConsolePrint("\nRestoring the DLC settings of the components changed...\n");
-  uint32_t result = 0;
+  bool allBack = true;
+  bool dlcLeft = false;
   for (auto it = modules->rbegin(); it != modules->rend(); ++it) {
     if (!it->imageTouched && !it->settingsTouched && !it->maxTouched) continue;
-    if (RestoreModule(vx, &*it) != 0) result = 1;
+    bool dlcBack = true;
+    if (RestoreModule(vx, enable, &*it, &dlcBack) != 0) allBack = false;
+    dlcLeft = dlcLeft || !dlcBack;
   }
-  if (result == 0) ConsolePrint("\nThe DLC settings of the components were restored.\n");
-  return result;
+  if (allBack) {
+    ConsolePrint("\nThe DLC settings of the components were restored.\n");
+  } else {
+    ConsolePrint("\nRun -dlc again to give every component the same DLC state once the components named answer.\n");
+  }
+  return dlcLeft;
+}
+
+// Puts manufacturing page 10's DLC bit back as it was before the run, and
+// says so when the bit may not say what every module holds: the put-back
+// failed after the run changed it, or modules are left (dlcLeft) with a
+// DLC state other than before.
+void PutDlcBitBack(uint32_t vx, bool enabledBefore, uint8_t enable, bool dlcLeft) {
+  if (SetControllerDlcBit(vx, enabledBefore ? 1 : 0) != 0) {
+    if (enabledBefore != (enable != 0) || dlcLeft) {
+      ConsolePrint("\nERROR : The DLC enable config bit may still say DLC %s, which not every component holds.\n",
+                   DlcWord(enable != 0));
+    }
+    return;
+  }
+  if (dlcLeft) {
+    ConsolePrint("\nERROR : The DLC enable config bit says DLC %s, which not every component holds.\n",
+                 DlcWord(enabledBefore));
+  }
 }
 
 // Whether every former member is among the listed slots.
@@ -292,14 +345,20 @@ bool VolumeRemains(uint32_t vx) {
 // Takes every module's phy off the bus and resets the adapter, so that the
 // host finds the modules again with their new sizes. The reset follows
 // also when a phy could not be taken off, since it brings back those that
-// were. 0, or the failing step's status after its message.
-uint32_t ApplyDlcChanges(uint32_t vx) {
+// were; a reset that fails leaves them off, so they are put back on at
+// once and the output says that the card still needs its reset
+// (volumeHeld: a volume holds the modules). 0, or the failing step's
+// status after its message.
+uint32_t ApplyDlcChanges(uint32_t vx, bool volumeHeld) {
   ConsolePrint("\nApplying DLC configuration changes. This may take a while...\n");
   SleepSeconds(kApplyWaitSeconds);
   uint32_t result = 0;
+  bool takenOff[kCardModuleSlots] = {};
   for (uint32_t slot = 0; slot < kCardModuleSlots && result == 0; ++slot) {
     uint32_t ssd = kNoModuleHandle;
     if (LibZKGetSSDHandle(vx, slot, &ssd) != 0) continue;
+    // A write that reports a failure may have taken the phy off all the same.
+    takenOff[slot] = true;
     if (DisableSlotPhy(vx, slot) != 0) {
       ConsolePrint("\nERROR : Failed to disable slot.\n");
       result = 1;
@@ -312,6 +371,8 @@ uint32_t ApplyDlcChanges(uint32_t vx) {
   if (done.reset != kLibOk) {
     ConsolePrint("\nERROR : Failed to reset controller.\n");
     if (result == 0) result = done.reset;
+    RecoverFromFailedReset(vx, takenOff, volumeHeld);
+    return result;
   }
   if (done.rebuild != kLibOk) {
     ConsolePrint("\nERROR : Failed to re-discover devices.\n");
@@ -354,8 +415,9 @@ uint32_t RunDlc(const DlcOptions& options) {
     return 1;
   }
 
-  if (SetControllerDlcBit(vx, options.enable) != 0) {
-    SetControllerDlcBit(vx, enabledBefore ? 1 : 0);
+  bool bitSent = false;
+  if (SetControllerDlcBit(vx, options.enable, &bitSent) != 0) {
+    if (bitSent) PutDlcBitBack(vx, enabledBefore, options.enable, false);
     return 1;
   }
   ConsolePrint("\n%s: DLC enable config bit written successfully.\n", kUtilityTitle);
@@ -364,7 +426,7 @@ uint32_t RunDlc(const DlcOptions& options) {
     ConsolePrint("%s: Please wait, may take up to a minute...\n", kUtilityTitle);
     if (DeleteRaidVolume(SelectedController - 1) != 0) {
       ConsolePrint("ERROR : Cannot delete volume.\n");
-      SetControllerDlcBit(vx, enabledBefore ? 1 : 0);
+      PutDlcBitBack(vx, enabledBefore, options.enable, false);
       if (!VolumeRemains(vx)) RecreateDlcVolume(vx, members);
       return 1;
     }
@@ -379,20 +441,24 @@ uint32_t RunDlc(const DlcOptions& options) {
     }
   }
   if (failed) {
-    RestoreModules(vx, &modules);
-    SetControllerDlcBit(vx, enabledBefore ? 1 : 0);
+    bool dlcLeft = RestoreModules(vx, options.enable, &modules);
+    PutDlcBitBack(vx, enabledBefore, options.enable, dlcLeft);
   } else {
     state = kStateSet;
   }
   uint32_t result = failed ? 1 : 0;
-  if (volumePresent && RecreateDlcVolume(vx, members) != 0) result = 1;
+  bool volumeHeld = false;
+  if (volumePresent) {
+    volumeHeld = RecreateDlcVolume(vx, members) == 0;
+    if (!volumeHeld) result = 1;
+  }
   if (state != kStateSet) {
     ConsolePrint("\nFailed to set DLC state\n");
     return 1;
   }
   ConsolePrint("\n DLC state set successfully\n");
 
-  uint32_t applied = ApplyDlcChanges(vx);
+  uint32_t applied = ApplyDlcChanges(vx, volumeHeld);
   if (applied != 0) return applied;
 
   if (options.validate != 0) {

@@ -37,7 +37,8 @@ uint32_t ReadControllerDlcSupport(uint32_t adapter, uint32_t* supportCode, bool*
   return 0;
 }
 
-uint32_t SetControllerDlcBit(uint32_t adapter, uint8_t enable) {
+uint32_t SetControllerDlcBit(uint32_t adapter, uint8_t enable, bool* writeSent) {
+  if (writeSent != nullptr) *writeSent = false;
   PageCopy page;
   bool done = false;
   if (ReadPage10(adapter, &page)) {
@@ -46,6 +47,7 @@ uint32_t SetControllerDlcBit(uint32_t adapter, uint8_t enable) {
     PutLe32(page.data(), manufacturing_page10::kBoardFlags, flags);
     uint16_t iocStatus = 0;
     uint32_t iocLogInfo = 0;
+    if (writeSent != nullptr) *writeSent = true;
     if (WriteMfgPage(adapter, page.data(), page.size(), &iocStatus, &iocLogInfo) != 0) {
       // The bit counts as written only when the page holds it.
       PageCopy check;

@@ -22,7 +22,9 @@ uint32_t ReadControllerDlcSupport(uint32_t adapter, uint32_t* supportCode, bool*
 // Sets (enable) or clears the DLC enabled bit of manufacturing page 10 and
 // writes the page to NVRAM, then reads it back. 0, or 1 after "DLC enable
 // config bit write failed." (also when the read-back does not hold it).
-uint32_t SetControllerDlcBit(uint32_t adapter, uint8_t enable);
+// *writeSent, when given, says whether the write went out: only then may
+// the page have changed.
+uint32_t SetControllerDlcBit(uint32_t adapter, uint8_t enable, bool* writeSent = nullptr);
 
 // For each module present, its SMART data: a module whose attributes lack
 // 243 sets *supportCode to kDlcNoModuleSupport and ends the scan; one that

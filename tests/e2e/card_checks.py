@@ -171,3 +171,36 @@ def dlc_layouts(card):
         record = bytes.fromhex(keys["format-settings"]) if keys.get("format-settings") else new_module_record(keys)
         out[slot] = (keys.get("native-sectors"), keys.get("max-sectors"), fields, record)
     return out
+
+
+SAS_IO_UNIT_PAGE1 = "page 15 1 0x10"
+PHY_FLAGS, PHY_ENTRY_SIZE, PHY_DISABLED = 22, 12, 0x08   # SAS IO unit page 1: PhyFlags of phy 0, entry size
+MEMBER_OPTIMAL = 7       # [disk] state: optimal
+
+
+def phys_off(card, copy="current"):
+    """The slots whose phy one copy of SAS IO unit page 1 takes off the bus
+    (none when the file lists no page 1: a new card's has every phy on)."""
+    page = page_bytes(card, SAS_IO_UNIT_PAGE1, copy)
+    if page is None:
+        return set()
+    return {slot for slot in range(8)
+            if PHY_FLAGS + PHY_ENTRY_SIZE * slot < len(page)
+            and page[PHY_FLAGS + PHY_ENTRY_SIZE * slot] & PHY_DISABLED}
+
+
+def members_not_optimal(card):
+    """The slots of volume members whose disk is not optimal (offline,
+    missing, failed...)."""
+    disks = {}
+    out = set()
+    for header, keys in sections(card):
+        words = header.split()
+        if words[0] == "disk":
+            keys = dict(keys)
+            disks[int(words[1], 0)] = (int(keys.get("slot", "-1"), 0), int(keys.get("state", "7"), 0))
+        elif words[0] == "volume":
+            for key, value in keys:
+                if key == "member":
+                    out.add(int(value.split()[0], 0))
+    return {disks[d][0] for d in out if d in disks and disks[d][1] != MEMBER_OPTIMAL}

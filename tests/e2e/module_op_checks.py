@@ -9,9 +9,15 @@ which one request failed, one of these holds:
     DLC state as before, or the output says that the DLC state was set on
     every module (a later step failed) or which were left changed.
 The success line of the dispatcher never stands beside a failure.
-The -dlc sweeps check more (dlc_check): a failed run whose output names no
-module left changed and does not say the DLC state was set leaves every
-module with the sizes, image fields and format settings record it had."""
+The -dlc sweeps check a failed run on their own terms (dlc_check): every
+module has the sizes, image fields and format settings record it had (a
+record or field written back from a read that never came differs), or
+those the whole command gives it, or the output names the slot with the
+DLC state it is left with, which the card must show; modules are never left
+some old and some new unnamed; page 10's DLC bit says what the modules say,
+or the output says that it does not; a phy the run took off the bus is
+back on, or named; a volume member left out of its volume is said so; and
+the last word of a failed run is not a success line."""
 import re
 
 import card_checks
@@ -63,15 +69,97 @@ def check(run):
     return problems
 
 
-def dlc_check(run):
-    problems = check(run)
-    if NO_CARD in run.stdout or run.exit == 0 or DLC_LEFT in run.stdout or DLC_SET in run.stdout:
-        return problems
+# What -dlc says it leaves when it cannot put everything back: a module and
+# its DLC state, manufacturing page 10's DLC bit, a phy off the bus, a
+# change that a failed controller reset left not in effect.
+DLC_MODULE_LEFT = re.compile(r"\nERROR : SSD slot (\d) is left with (DLC enabled|DLC disabled|its DLC setting"
+                             r" restored but not its size|its DLC setting unknown)\.\n")
+DLC_BIT_LEFT = re.compile(r"\nERROR : The DLC enable config bit (says|may still say) DLC (enabled|disabled),"
+                          r" which not every component holds\.\n")
+OFF_BUS = re.compile(r"\nERROR : SSD slot (\d) is left off the bus until the controller is reset\.\n")
+NOT_IN_EFFECT = "\nThe change is not in effect: the controller was not reset.\n"
+VOLUME_FAILED = "Their volume stays failed until the controller is reset.\n"
+# Lines that may not be the last word of a failed run.
+DLC_SUCCESS_LINES = (DLC_SET.strip(), "DLC Validation passed...", "The DLC settings of the components were restored.")
+
+
+def last_word(run):
+    """The output's last line before the dispatcher's closing lines."""
+    lines = [line.strip() for line in run.stdout.splitlines()
+             if line.strip() and "Error executing command" not in line]
+    return lines[-1] if lines else ""
+
+
+def dlc_module_problems(run):
+    """Each module is as before, whole in the state the whole command gives
+    it, or named with the state it is left with (which the card must show);
+    modules left some old and some new are named."""
+    problems = []
     before, after = card_checks.dlc_layouts(run.card_before), card_checks.dlc_layouts(run.card)
+    whole = card_checks.dlc_layouts(run.baseline.card)
+    states_after = card_checks.dlc_states(run.card)
+    named = {int(slot): what for slot, what in DLC_MODULE_LEFT.findall(run.stdout)}
+    old, new = [], []
     for slot in sorted(before):
-        if after.get(slot) != before[slot]:
-            was, now = before[slot], after.get(slot)
-            what = [name for name, a, b in zip(("native sectors", "maximum", "image fields", "format settings"),
-                                               was, now or (None,) * 4) if a != b]
-            problems.append(f"slot {slot}: {', '.join(what)} not as before, and the output does not say so")
+        now = after.get(slot)
+        if slot in named:
+            what = named[slot]
+            if what.startswith("DLC ") and states_after.get(slot) != (what == "DLC enabled"):
+                problems.append(f"slot {slot}: said to be left with {what}, but it is not")
+            if what.startswith("its DLC setting restored") and (now is None or now[2] != before[slot][2]):
+                problems.append(f"slot {slot}: said to have its DLC setting restored, but its image fields"
+                                " are not as before")
+            continue
+        if now == before[slot]:
+            if now != whole.get(slot):
+                old.append(slot)
+            continue
+        if now == whole.get(slot):
+            new.append(slot)
+            continue
+        what = [name for name, a, b in zip(("native sectors", "maximum", "image fields", "format settings"),
+                                           before[slot], now or (None,) * 4) if a != b]
+        problems.append(f"slot {slot}: {', '.join(what)} not as before, and the output does not say so")
+    if old and new:
+        problems.append(f"slots {new} left in the new DLC state and slots {old} as before, none of them named")
+    for slot, what in named.items():
+        if slot not in before:
+            problems.append(f"slot {slot} named as {what}, but the card has no module there")
+    return problems
+
+
+def dlc_check(run):
+    """-dlc: check() and more (module_op_checks's docstring), what the
+    command says it leaves held against the card."""
+    if NO_CARD in run.stdout or run.exit == 0:
+        return check(run)
+    problems = success_line_problems(run)
+    if last_word(run) in DLC_SUCCESS_LINES:
+        problems.append(f"a failed run whose last word is \"{last_word(run)}\"")
+    before, after = run.card_before, run.card
+    if card_checks.volumes(after) != card_checks.volumes(before):
+        if card_checks.volumes(after) or not any(text in run.stdout for text in NO_VOLUME):
+            problems.append(f"volumes {card_checks.volumes(after)} (were {card_checks.volumes(before)})"
+                            " without saying so")
+    failed = card_checks.members_not_optimal(after) - card_checks.members_not_optimal(before)
+    if failed and card_checks.volumes(after) and VOLUME_FAILED not in run.stdout:
+        problems.append(f"volume members {sorted(failed)} left out of their volume without saying so")
+    if card_checks.erase_modes(after) != card_checks.erase_modes(before):
+        problems.append(f"erase modes {card_checks.erase_modes(after)} (were {card_checks.erase_modes(before)})")
+    if card_checks.phys_off(after, "nvram") != card_checks.phys_off(before, "nvram"):
+        problems.append(f"phys {sorted(card_checks.phys_off(after, 'nvram'))} off the bus in the non-volatile"
+                        f" SAS IO unit page 1 (were {sorted(card_checks.phys_off(before, 'nvram'))})")
+    off = card_checks.phys_off(after) - card_checks.phys_off(before)
+    named_off = {int(slot) for slot in OFF_BUS.findall(run.stdout)}
+    if off - named_off:
+        problems.append(f"phys {sorted(off - named_off)} left off the bus without naming them")
+    if named_off and NOT_IN_EFFECT not in run.stdout:
+        problems.append("phys named off the bus, but the output does not say the change is not in effect")
+    problems += dlc_module_problems(run)
+    bit = DLC_BIT_LEFT.search(run.stdout)
+    consistent = card_checks.dlc_consistent(after)
+    if consistent and not bit:
+        problems.append(consistent)
+    if bit and bit.group(1) == "says" and card_checks.page10_dlc_enabled(after) != (bit.group(2) == "enabled"):
+        problems.append(f"the output says the DLC enable config bit says DLC {bit.group(2)}, but it does not")
     return problems
