@@ -14,7 +14,7 @@ namespace {
 // "next disk after this number" until a read fails or a number does not move
 // forward; the page that ends it still counts.
 bool IsRaidMember(LibContext* context, const LibHandle* adapter, uint16_t devHandle) {
-  HandleWalk walk(raid_phys_disk_page0::kWalkStart, kLowestNumber, kHighestNumber);
+  HandleWalk walk = NumberWalk(raid_phys_disk_page0::kWalkStart);
   for (;;) {
     uint8_t page[raid_phys_disk_page0::kSize] = {};
     uint32_t size = sizeof(page);
