@@ -47,6 +47,10 @@ LibStatus RefreshAdapter(LibContext* context, const LibHandle* adapter) {
   AdapterRecord* record = nullptr;
   LibStatus status = FindAdapter(context, adapter, &record);
   if (status != kLibOk) return status;
+  // Without IOC FACTS (no product ID) a device's slot, SAS address and
+  // protocol are not read: the devices would all stand in slot 0. They are
+  // looked for once the facts come (GetAdapterInfo).
+  if (!AdapterHasFacts(record)) return kLibOk;
   if (!(context->discoveryFlags & kDiscoverSkipDeviceScan)) status = ScanSasDevices(context, adapter);
   if (status == kLibOk && !(context->discoveryFlags & kDiscoverSkipRaidScan) && record->raidCapable) {
     status = ScanRaidConfig(context, adapter);
