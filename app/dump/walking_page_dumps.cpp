@@ -14,6 +14,7 @@
 #include "app/shell/console.h"
 #include "app/shell/utility_names.h"
 #include "ctl/base/byte_order.h"
+#include "ctl/base/handle_walk.h"
 #include "ctl/pages/controller_limit_pages.h"
 #include "ctl/pages/raid_phys_disk_page0.h"
 #include "ctl/pages/raid_volume_pages.h"
@@ -109,14 +110,6 @@ uint32_t Field(const AppBuffer& page, uint32_t got, size_t offset, size_t width)
   return width == 1 ? Get8(page.get(), offset) : GetLe16(page.get(), offset);
 }
 
-// The instances a walk takes: DevHandles up to the controller's highest,
-// enclosure handles, or one-byte numbers.
-HandleWalk DevHandleWalk(const PageDumpTarget& t, uint32_t first) {
-  return HandleWalk(first, kLowestDevHandle, t.maxDevHandle);
-}
-HandleWalk EnclosureWalk(uint32_t first) { return HandleWalk(first, kLowestDevHandle, kHighestDevHandle); }
-HandleWalk NumberWalk(uint32_t first) { return HandleWalk(first, kLowestNumber, kHighestNumber); }
-
 // Walks the kind, each page giving the next address in its field; every page
 // is written under its title (formatted with the field) and the fields are
 // handed back in order.
@@ -154,7 +147,7 @@ void EachInstance(const PageDumpTarget& t, const PageKind& kind, const std::vect
 }  // namespace
 
 uint32_t DumpRaidVolumePages(const PageDumpTarget& t) {
-  std::vector<uint32_t> volumes = Walk(t, {kPageTypeRaidVolume, 0, 0, kCurrent}, DevHandleWalk(t, kFirstHandle),
+  std::vector<uint32_t> volumes = Walk(t, {kPageTypeRaidVolume, 0, 0, kCurrent}, DevHandleWalk(kFirstHandle),
                                        raid_volume_page0::kDevHandle, 2, "RAIDVolumePage0 / %04x");
   EachInstance(t, {kPageTypeRaidVolume, 1, 0, kCurrent}, volumes, kFormByNumber, "RAIDVolumePage1 / %04x");
   return 1;
@@ -189,7 +182,7 @@ uint32_t DumpSasExpanderPages(const PageDumpTarget& t) {
   uint32_t size = KindSize(t, page0);
   if (size == 0) return 1;
   AppBuffer page;
-  HandleWalk walk = DevHandleWalk(t, kFirstHandle);
+  HandleWalk walk = DevHandleWalk(kFirstHandle);
   std::vector<std::pair<uint32_t, uint32_t>> expanders;  // handle, phys
   for (;;) {
     uint32_t got = 0;
@@ -220,7 +213,7 @@ uint32_t DumpSasPortPages(const PageDumpTarget& t) {
 }
 
 uint32_t DumpSasDevicePages(const PageDumpTarget& t) {
-  std::vector<uint32_t> devices = Walk(t, {kExt, 0, kExtPageSasDevice, kCurrent}, DevHandleWalk(t, kFirstHandle),
+  std::vector<uint32_t> devices = Walk(t, {kExt, 0, kExtPageSasDevice, kCurrent}, DevHandleWalk(kFirstHandle),
                                        sas_device_page0::kDevHandle, 2, "\nSASDevicePage0 / %04x");
   EachInstance(t, {kExt, 1, kExtPageSasDevice, kCurrent}, devices, kFormByHandle, "\nSASDevicePage1 / %04x");
   DumpText(t.file, "\nSASDevice Page 2 is obsolete \n");
@@ -250,7 +243,7 @@ uint32_t DumpSasPhyPages(const PageDumpTarget& t) {
 }
 
 uint32_t DumpSasEnclosurePages(const PageDumpTarget& t) {
-  Walk(t, {kExt, 0, kExtPageEnclosure, kCurrent}, EnclosureWalk(kFirstHandle), kEnclosureHandle, 2,
+  Walk(t, {kExt, 0, kExtPageEnclosure, kCurrent}, DevHandleWalk(kFirstHandle), kEnclosureHandle, 2,
        "SASEnclosurePage0 / %02x", enclosure_page0::kSize);
   return 1;
 }

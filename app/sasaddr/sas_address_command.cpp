@@ -55,10 +55,10 @@ int ParseSasAddrArgs(int count, char** words, CommandContext* context) {
 }
 
 bool ReadMfgPage5(uint32_t adapter, PageCopy* page) {
+  // A page its own header overstates is refused by the read itself, so the
+  // write-back sends no byte the copy does not hold.
   const PageId id{kPageTypeManufacturing, manufacturing_page5::kNumber};
-  if (!ReadWholePage(adapter, id, kReadNvram, page).ok()) return false;
-  return page->Holds(page_header::kLength, 1) &&
-         page->Holds(0, 4u * Get8(page->data(), page_header::kLength));
+  return ReadWholePage(adapter, id, kReadNvram, page).ok();
 }
 
 int ExecSasAddr(CommandContext* context) {

@@ -53,16 +53,16 @@ inline constexpr uint32_t kHighestDevHandle = 0xFFFE;
 inline constexpr uint32_t kLowestNumber = 0;
 inline constexpr uint32_t kHighestNumber = 0xFE;
 
-// The highest DevHandle the controller hands out, from its IOC FACTS reply
-// (`size` bytes kept): MaxDevHandle, or the whole range when the reply is
-// too short to hold it or says 0.
-inline uint32_t IocFactsMaxDevHandle(const uint8_t* reply, size_t size) {
-  size_t length = size > ioc_facts_reply::kMessageLength ? 4u * Get8(reply, ioc_facts_reply::kMessageLength) : 0;
-  if (length > size) length = size;
-  if (ioc_facts_reply::kMaxDevHandle + 2 > length) return kHighestDevHandle;
-  uint32_t max = GetLe16(reply, ioc_facts_reply::kMaxDevHandle);
-  return max == 0 || max > kHighestDevHandle ? kHighestDevHandle : max;
+// A walk over DevHandles (SAS devices, volumes, expanders, enclosures):
+// every handle the controller hands out forward within the range is taken.
+// IOC FACTS MaxDevHandle is no bound: a controller that hands out a handle
+// above it still has that device or volume. `most` as for HandleWalk.
+inline HandleWalk DevHandleWalk(uint32_t start, uint32_t most = 0) {
+  return HandleWalk(start, kLowestDevHandle, kHighestDevHandle, most);
 }
+
+// A walk over one-byte numbers (RAID physical disks, ports, configurations).
+inline HandleWalk NumberWalk(uint32_t start) { return HandleWalk(start, kLowestNumber, kHighestNumber); }
 
 // The most volumes the controller keeps (IOC FACTS MaxVolumes); 0, no bound,
 // when the reply is too short to hold it or says 0.

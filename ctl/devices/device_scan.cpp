@@ -22,7 +22,7 @@ constexpr uint32_t kUnmapped = 0xFFFFFFFF;
 // buffer cannot be had.
 LibStatus IsRaidPhysDisk(LibContext* context, const LibHandle* adapter, uint16_t devHandle, bool* member) {
   *member = false;
-  HandleWalk walk(raid_phys_disk_page0::kWalkStart, kLowestNumber, kHighestNumber);
+  HandleWalk walk = NumberWalk(raid_phys_disk_page0::kWalkStart);
   for (;;) {
     uint8_t page[raid_phys_disk_page0::kSize] = {};
     uint32_t size = sizeof(page);
@@ -97,7 +97,7 @@ LibStatus WalkSasDevices(LibContext* context, AdapterRecord* adapter) {
   // round again: it ends there with the devices found so far, none of them
   // twice. Every handle the controller hands out forward is taken, also one
   // above the MaxDevHandle of its IOC FACTS: a device it reports is listed.
-  HandleWalk walk(sas_device_page0::kWalkStart, kLowestDevHandle, kHighestDevHandle);
+  HandleWalk walk = DevHandleWalk(sas_device_page0::kWalkStart);
   for (;;) {
     uint8_t page[sas_device_page0::kSize] = {};
     uint32_t size = sizeof(page);

@@ -48,15 +48,19 @@ LibStatus GetAdapterInfo(LibContext* context, uint32_t index, const LibHandle* a
   if (status != kLibOk) return status;
 
   if (!record->infoValid) {
-    // IOC FACTS failed at discovery: ask the driver about the adapter again.
+    // IOC FACTS failed at discovery: ask the driver about the adapter again,
+    // and the controller for its facts.
     AdapterInfoBlock* info = &record->info;
     info->adapterHandle = record->header.handle;
     uint8_t iocInformation[ioc_info_block::kSize] = {};
     PutLe32(iocInformation, ioc_info_block::kIocNumber, IocNumber(record));
     PutLe32(iocInformation, ioc_info_block::kMaxDataSize, ioc_info_block::kSize);
     LibHandle handle = record->header.handle;
+    bool factsCame = false;
     if (AdapterIoctl(context, &handle, iocInformation, kIoctlIocInfo) == kLibOk) {
       CopyIocInformation(info, iocInformation);
+      factsCame = TakeAdapterFacts(context, record);
+      if (factsCame) record->secondGeneration = IsSecondGenerationChip(record->deviceId);
       uint32_t raidCapable = 0;
       IsRaidCapable(context, &handle, &raidCapable);
       record->raidCapable = raidCapable;
@@ -64,7 +68,10 @@ LibStatus GetAdapterInfo(LibContext* context, uint32_t index, const LibHandle* a
       record->infoValid = 1;
     }
     FillIoUnitInfo(context, record);
+    // Discovery left the devices and the RAID state of an adapter without
+    // facts: they are found now. A scan that fails is the answer.
+    if (factsCame) status = RefreshAdapter(context, &handle);
   }
   if (block != nullptr) std::memcpy(block, &record->info, sizeof(AdapterInfoBlock));
-  return kLibOk;
+  return status;
 }

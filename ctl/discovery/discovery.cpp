@@ -5,7 +5,6 @@
 #include "ctl/discovery/discovery.h"
 #include "ctl/frames/driver_ioctls.h"
 #include "ctl/frames/ioc_info_block.h"
-#include "ctl/ioc/ioc_requests.h"
 #include "ctl/objects/object_tree.h"
 #include "os/port.h"
 
@@ -63,11 +62,9 @@ void ProbeNode(LibContext* context, uint32_t nodeIndex, int descriptor) {
     std::snprintf(adapter->nodePath, sizeof(adapter->nodePath), "%s", ControlNodePath(nodeIndex));
     adapter->isCard = deviceId == kCardDeviceId;
 
-    uint32_t factsSize = sizeof(adapter->iocFacts);
-    if (SendIocFactsRequest(context, &adapter->header.handle, adapter->iocFacts, &factsSize, nullptr) !=
-        kLibOk) {
-      continue;  // kept, without facts and not marked valid
-    }
+    // Facts refused are no more facts than facts that failed: the adapter
+    // is kept without them and not marked valid.
+    if (!TakeAdapterFacts(context, adapter)) continue;
     adapter->infoValid = 1;
     adapter->devices = nullptr;
     uint32_t raidCapable = 0;

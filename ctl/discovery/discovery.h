@@ -34,11 +34,19 @@ bool IsSecondGenerationChip(uint32_t deviceId);
 // the card family, not among them).
 bool IsQmx2FamilyChip(uint32_t deviceId);
 
+// Sends IOC FACTS and keeps the reply in the record when the controller
+// answered it; a failed or refused request leaves the record without facts
+// (zero). True when the facts are held.
+bool TakeAdapterFacts(LibContext* context, AdapterRecord* adapter);
+// Whether the record holds the controller's IOC FACTS.
+bool AdapterHasFacts(const AdapterRecord* adapter);
+
 // Builds the adapter list once per context (the context's flag word set).
 LibStatus DiscoverAdapters(LibContext* context);
 // Drops CHIPAB controllers that are not the card's.
 LibStatus FilterCardAdapters(LibContext* context);
-// Device scan, RAID scan and the removal of RAID member devices.
+// Device scan, RAID scan and the removal of RAID member devices; nothing
+// (0) for an adapter without IOC FACTS, whose devices cannot be told apart.
 LibStatus RefreshAdapter(LibContext* context, const LibHandle* adapter);
 // Drops the adapter's devices, volumes and physical disks and builds them
 // again (with new handles): ClearAdapterObjects, then RefreshAdapter.

@@ -14,7 +14,7 @@ namespace {
 // "next disk after this number" until a read fails or a number does not move
 // forward; the page that ends it still counts.
 bool IsRaidMember(LibContext* context, const LibHandle* adapter, uint16_t devHandle) {
-  HandleWalk walk(raid_phys_disk_page0::kWalkStart, kLowestNumber, kHighestNumber);
+  HandleWalk walk = NumberWalk(raid_phys_disk_page0::kWalkStart);
   for (;;) {
     uint8_t page[raid_phys_disk_page0::kSize] = {};
     uint32_t size = sizeof(page);
@@ -47,6 +47,10 @@ LibStatus RefreshAdapter(LibContext* context, const LibHandle* adapter) {
   AdapterRecord* record = nullptr;
   LibStatus status = FindAdapter(context, adapter, &record);
   if (status != kLibOk) return status;
+  // Without IOC FACTS (no product ID) a device's slot, SAS address and
+  // protocol are not read: the devices would all stand in slot 0. They are
+  // looked for once the facts come (GetAdapterInfo).
+  if (!AdapterHasFacts(record)) return kLibOk;
   if (!(context->discoveryFlags & kDiscoverSkipDeviceScan)) status = ScanSasDevices(context, adapter);
   if (status == kLibOk && !(context->discoveryFlags & kDiscoverSkipRaidScan) && record->raidCapable) {
     status = ScanRaidConfig(context, adapter);

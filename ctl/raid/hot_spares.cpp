@@ -20,7 +20,7 @@ constexpr uint8_t kDefaultPool = 1;
 // whose number does not move forward ends the walk unused: that number is
 // what the caller would take.
 bool FindDiskPage(LibContext* context, const LibHandle* adapter, uint16_t devHandle, uint8_t* page) {
-  HandleWalk walk(raid_phys_disk_page0::kWalkStart, kLowestNumber, kHighestNumber);
+  HandleWalk walk = NumberWalk(raid_phys_disk_page0::kWalkStart);
   for (;;) {
     uint32_t size = raid_phys_disk_page0::kSize;
     if (ConfigPageReadCore(context, adapter, walk.cursor(), kPageTypeRaidPhysDisk, 0, 0, kReadCurrent, page,

@@ -111,8 +111,8 @@ LibStatus WalkVolumes(LibContext* context, AdapterRecord* adapter) {
   // at a page beyond the most volumes the controller keeps: what it found
   // stands, no volume twice. A volume above the MaxDevHandle of IOC FACTS is
   // still the controller's and is taken.
-  HandleWalk walk(raid_volume_page0::kWalkStart, kLowestDevHandle, kHighestDevHandle,
-                  IocFactsMaxVolumes(adapter->iocFacts, sizeof(adapter->iocFacts)));
+  HandleWalk walk = DevHandleWalk(raid_volume_page0::kWalkStart,
+                                  IocFactsMaxVolumes(adapter->iocFacts, sizeof(adapter->iocFacts)));
   for (;;) {
     // Each volume's page is read at its own size.
     PageCopy page(context);
@@ -141,7 +141,7 @@ LibStatus WalkHotSpares(LibContext* context, AdapterRecord* adapter) {
   LibHandle adapterHandle = adapter->header.handle;
   // A page whose disk number does not move forward ends the walk with the
   // hot spares found, none twice.
-  HandleWalk walk(raid_phys_disk_page0::kWalkStart, kLowestNumber, kHighestNumber);
+  HandleWalk walk = NumberWalk(raid_phys_disk_page0::kWalkStart);
   for (;;) {
     uint8_t page[raid_phys_disk_page0::kSize] = {};
     uint32_t size = sizeof(page);

@@ -150,9 +150,8 @@ std::vector<uint8_t> ExtendedPage(uint8_t extType, size_t bytes, size_t at, uint
   return page;
 }
 
-// A page that answers 0, points back or names a handle beyond the
-// controller's highest DevHandle (IOC FACTS: 0x40) ends its walk there,
-// without being written: each family keeps the instances before it.
+// A page that answers 0 or points back ends its walk there, without being
+// written: each family keeps the instances before it.
 TEST_F(DumpAdapterTest, AWalkEndsAtAHandleThatDoesNotMoveForward) {
   struct Case {
     const char* what;
@@ -175,12 +174,6 @@ TEST_F(DumpAdapterTest, AWalkEndsAtAHandleThatDoesNotMoveForward) {
          a.pages[emu::PageKey{15, 0, 0x15, 1}] = emu::ConfigPage{page, page, page};
        },
        "SASEnclosurePage0 / ", 0},
-      {"an expander beyond the highest DevHandle",
-       [](emu::AdapterModel& a) {
-         std::vector<uint8_t> page = ExtendedPage(0x11, 40, 24, 0x0050);
-         a.pages[emu::PageKey{15, 0, 0x11, 0x50}] = emu::ConfigPage{page, page, page};
-       },
-       "SASExpanderPage", 0},
   };
   for (const Case& c : cases) {
     emu::HostModel host = emu::DefaultHost();
@@ -191,6 +184,39 @@ TEST_F(DumpAdapterTest, AWalkEndsAtAHandleThatDoesNotMoveForward) {
     std::string text = Dump();
     EXPECT_EQ(CountOf(text, c.title), c.written) << c.what;
     EXPECT_TRUE(Has(text, "\nDriverMappingPage0 / 0007\n")) << c.what;  // the dump goes on
+  }
+}
+
+// IOC FACTS MaxDevHandle bounds none of the walks: what the controller
+// hands out above it is still its own and is in the dump, as the library's
+// device and volume walks take it.
+TEST_F(DumpAdapterTest, NothingIsLostAboveMaxDevHandle) {
+  struct Case {
+    const char* what;
+    void (*change)(emu::AdapterModel&);
+    const char* title;
+    uint32_t written;
+  };
+  const Case cases[] = {
+      {"modules 0x0009-0x000C, MaxDevHandle 10", [](emu::AdapterModel& a) { a.maxDevHandle = 10; },
+       "SASDevicePage1 / ", 4},
+      {"the volume at 0x0040, MaxDevHandle 0x10", [](emu::AdapterModel& a) { a.maxDevHandle = 0x10; },
+       "\nRAIDVolumePage1 / 0040\n", 1},
+      {"an expander at 0x0050, MaxDevHandle 0x40",
+       [](emu::AdapterModel& a) {
+         std::vector<uint8_t> page = ExtendedPage(0x11, 40, 24, 0x0050);
+         a.pages[emu::PageKey{15, 0, 0x11, 0x50}] = emu::ConfigPage{page, page, page};
+       },
+       "\nSASExpanderPage0 / 0050\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    emu::HostModel host = emu::DefaultHost();
+    c.change(*host.FirstAdapter());
+    Start(std::move(host));
+    SelectedController = 1;
+    std::string text = Dump();
+    EXPECT_EQ(CountOf(text, c.title), c.written);
   }
 }
 

@@ -173,6 +173,16 @@ TEST_F(SasAddressTest, FailuresLeaveThePageAndDoNotReset) {
          page.nvram.at(4) = 9;
        },
        "500605B00C8A5E00", ""},
+      {"a page whose header claims more than it returns",
+       [](emu::Emulator& c) {
+         emu::Fault fault;
+         fault.kind = emu::FaultKind::kPageOverstated;
+         fault.pageType = kMfgPageType;
+         fault.pageNumber = kMfgPage5;
+         fault.bytes = 256;
+         c.ArmFault(fault);
+       },
+       "500605B00C8A5E00", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -72,8 +72,9 @@ TEST_F(AdapterInfo, AdapterWithoutFactsIsAskedAgain) {
   EXPECT_EQ(info.iocTemperature, Le16(p, 16));
   EXPECT_EQ(info.temperatureUnits, p[18]);
   EXPECT_EQ(info.iocSpeed, p[19]);
-  // Without facts the message version gate says no integrated RAID.
-  EXPECT_EQ(info.raidCapable, 0u);
+  // The facts are asked again too: with them the card offers integrated RAID.
+  EXPECT_EQ(card().CountFunction(0x03), 1u);
+  EXPECT_EQ(info.raidCapable, 1u);
 }
 
 TEST_F(AdapterInfo, ShortIoUnitPage7FillsOnlyWhatItHolds) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ctl/discovery/discovery.h"
 #include "tests/ctl/ctl_test_support.h"
@@ -364,6 +365,80 @@ TEST_F(Discovery, FailedIocFactsKeepsTheAdapterWithoutTheValidMark) {
   EXPECT_EQ(count, 1u);
   EXPECT_EQ(FirstAdapterRecord()->infoValid, 0u);
   EXPECT_EQ(FirstAdapterRecord()->raidCapable, 0u);
+}
+
+// IOC FACTS answered with an error IOCStatus (the request refused).
+emu::Fault FactsRefused(int times) {
+  emu::Fault fault;
+  fault.kind = emu::FaultKind::kAnswer;
+  fault.function = 0x03;
+  fault.iocStatus = 0x0001;
+  fault.times = times;
+  return fault;
+}
+
+// The enclosure slots of the adapter's device records, in list order.
+std::vector<uint16_t> DeviceSlots(const AdapterRecord* adapter) {
+  std::vector<uint16_t> slots;
+  for (const DeviceRecord* d = adapter->devices; d != nullptr; d = d->next) {
+    slots.push_back(static_cast<uint16_t>(d->info.bytes[50] | (d->info.bytes[51] << 8)));
+  }
+  return slots;
+}
+
+// IOC FACTS refused at discovery leave the adapter as facts that failed in
+// the driver do: kept, without facts and without the valid mark, and its
+// devices are not looked for blind (without the product ID no device's
+// slot or SAS address is read, so every module would stand in slot 0). The
+// first request for its information asks the facts again and, when they
+// come, finds the devices and the RAID state discovery had to leave.
+TEST_F(Discovery, AnAdapterWithoutFactsIsScannedOnceTheyCome) {
+  struct Case {
+    const char* what;
+    bool refused;
+  } cases[] = {{"facts refused once", true}, {"facts failed in the driver once", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(CardFile("unconfigured"));
+    if (c.refused) {
+      card().ArmFault(FactsRefused(1));
+    } else {
+      card().FailIoctl(kCommandRequest, EIO, 1, 0x03);
+    }
+    ASSERT_EQ(Discover(), kLibOk);
+    const AdapterRecord* a = FirstAdapterRecord();
+    EXPECT_EQ(a->infoValid, 0u);
+    EXPECT_EQ(DeviceSlots(a), std::vector<uint16_t>{});
+    EXPECT_EQ(std::vector<uint8_t>(a->iocFacts, a->iocFacts + sizeof(a->iocFacts)),
+              std::vector<uint8_t>(sizeof(a->iocFacts), 0));
+
+    EXPECT_EQ(QmxGetAdapterInfo(0, nullptr, nullptr, nullptr), kLibOk);
+    EXPECT_EQ(a->infoValid, 1u);
+    EXPECT_EQ(a->raidCapable, 1u);
+    EXPECT_EQ(DeviceSlots(a), (std::vector<uint16_t>{4, 5, 6, 7}));
+    card().ClearLog();
+    EXPECT_EQ(QmxGetAdapterInfo(0, nullptr, nullptr, nullptr), kLibOk);
+    EXPECT_TRUE(card().log().empty());  // found once
+  }
+}
+
+// A controller that refuses IOC FACTS every time: its adapter stays, with
+// no device records, and its information still answers.
+TEST_F(Discovery, AnAdapterThatNeverAnswersFactsHasNoDevices) {
+  Start(emu::DefaultHost());
+  card().ArmFault(FactsRefused(-1));
+  uint32_t count = 0;
+  ASSERT_EQ(Discover(kCardFlags, &count), kLibOk);
+  EXPECT_EQ(count, 1u);
+  const AdapterRecord* a = FirstAdapterRecord();
+  EXPECT_EQ(a->devices, nullptr);
+  EXPECT_EQ(a->volumes, nullptr);
+  AdapterInfoBlock info{};
+  EXPECT_EQ(QmxGetAdapterInfo(0, nullptr, &info, nullptr), kLibOk);
+  EXPECT_EQ(a->infoValid, 1u);
+  EXPECT_EQ(info.raidCapable, 0u);
+  EXPECT_EQ(a->devices, nullptr);
+  EXPECT_EQ(a->volumes, nullptr);
 }
 
 TEST_F(Discovery, CardFilterBoundsItsPageRead) {
