@@ -48,7 +48,8 @@ uint32_t ReadBackMode(uint32_t vx, uint32_t ssd, SsdConfigImage* image, uint8_t 
 }  // namespace
 
 uint32_t SetSsdSecureEraseMode(uint32_t vxHandle, uint32_t ssdHandle, SsdConfigImage* image, uint8_t* savedByte,
-                               uint32_t mode, uint32_t* dlcEnabled, uint32_t write) {
+                               uint32_t mode, uint32_t* dlcEnabled, uint32_t write, bool* writeSent) {
+  *writeSent = false;
   uint32_t result = UnlockAndRead(vxHandle, ssdHandle, image, dlcEnabled);
   if (result != 0) return result;
   const uint8_t old = Get8(image->bytes, f::kMediaEraseMode);
@@ -57,6 +58,7 @@ uint32_t SetSsdSecureEraseMode(uint32_t vxHandle, uint32_t ssdHandle, SsdConfigI
     if (old != f::kEraseExtended) return 0;
     ConsolePrint("\nMedia Erase is set to extended");
     Put8(image->bytes, f::kMediaEraseMode, f::kEraseStandard);
+    *writeSent = true;
     result = WriteSsdConfigImage(vxHandle, ssdHandle, image);
     ConsolePrint("\nMedia Erase is changed to standard");
     if (result != 0) {
@@ -72,6 +74,7 @@ uint32_t SetSsdSecureEraseMode(uint32_t vxHandle, uint32_t ssdHandle, SsdConfigI
     wanted = static_cast<uint8_t>((old & ~f::kEraseModeMask) | (mode & f::kEraseModeMask));
   }
   Put8(image->bytes, f::kMediaEraseMode, wanted);
+  *writeSent = true;
   result = WriteSsdConfigImage(vxHandle, ssdHandle, image);
   if (result != 0) {
     ConsolePrint("\nERROR : Error in SSD write configuration.\n");

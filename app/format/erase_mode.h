@@ -17,10 +17,14 @@
 // - write == 0 (check): a mode byte of exactly 2 is switched to standard
 //   ("Media Erase is set to extended", "... changed to standard"), and
 //   read back as the write mode's is.
+// *writeSent says whether the image write was sent: only then may the
+// module's byte have changed (and *savedByte holds the old one), so only
+// then has a caller anything to put back. An unlock or read that fails
+// leaves the module as it was.
 // 0, or the failing call's result (1 for a read-back that differs) after
 // its message.
 uint32_t SetSsdSecureEraseMode(uint32_t vxHandle, uint32_t ssdHandle, SsdConfigImage* image, uint8_t* savedByte,
-                               uint32_t mode, uint32_t* dlcEnabled, uint32_t write);
+                               uint32_t mode, uint32_t* dlcEnabled, uint32_t write, bool* writeSent);
 
 // Unlocks the module and reads its image for its DLC state, writing
 // nothing. 0, or the failing call's result after its message.

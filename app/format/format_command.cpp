@@ -10,7 +10,10 @@
 // information and, with over-provisioning, whether it can take the target.
 // Once the volume is deleted, a later failure still builds it again from
 // the modules present, and the command fails saying so; a module's media
-// erase mode is put back on every path.
+// erase mode is put back wherever a write may have changed it. The modules
+// the command sets out to change are those the card had before it began:
+// a failed run names each of them that is not whole in its new state
+// (format_outcome.h), also one that a rediscovery lost on the way.
 //
 // A module that speaks SAS takes none of the ATA steps: it gets the target
 // through its block descriptor and formats itself by SCSI (sas_format.h).
@@ -30,6 +33,7 @@
 #include "app/card/target_reset.h"
 #include "app/format/erase_mode.h"
 #include "app/format/format_options.h"
+#include "app/format/format_outcome.h"
 #include "app/format/op_target.h"
 #include "app/format/sas_format.h"
 #include "app/shell/command_operations.h"
@@ -70,11 +74,12 @@ struct FormatRun {
   uint32_t target = 0;
   uint32_t lastDlcEnabled = 0;
   uint32_t deviceCount = 0;
-  // The selected modules the checks found, and those the device loop
-  // reached: a module the loop does not find among the devices is not
-  // formatted, and the run cannot say it was.
-  bool checked[kCardModuleSlots] = {};
-  bool reached[kCardModuleSlots] = {};
+  // The device loop began: from here on modules may change.
+  bool loopBegan = false;
+  // The selected modules and what the run did to each: a module the loop
+  // does not find among the devices is not formatted, and the run cannot
+  // say it was.
+  ModuleOutcomes modules;
 };
 
 uint16_t Slot16(uint32_t slot) { return static_cast<uint16_t>(slot); }
@@ -111,6 +116,46 @@ uint32_t ReadVolumes(FormatRun* run) {
   return 0;
 }
 
+// The slots of the library's device list that hold a device of their own
+// (not a volume's member). The list is the library's own record: reading
+// it sends nothing to the card.
+void ListedSlots(LibHandle handle, bool (&listed)[kCardModuleSlots]) {
+  uint32_t devices = 0;
+  if (QmxGetDeviceCount(&handle, &devices) != kLibOk) return;
+  for (uint32_t index = 0; index < devices; ++index) {
+    DeviceInfoBlock record;
+    MemSet(&record, 0, sizeof record);
+    uint32_t size = sizeof record;
+    if (QmxGetDeviceInfo(index, &handle, nullptr, &record, &size) != kLibOk) continue;
+    if (GetLe32(record.bytes, device_info::kVolumeHandle) != 0) continue;
+    const uint32_t slot = GetLe16(record.bytes, device_info::kSlot);
+    if (slot < kCardModuleSlots) listed[slot] = true;
+  }
+}
+
+// The selected modules the card has on their own before the run begins:
+// the library's list from the program's start-up, before this run's own
+// rediscovery, which may lose a module whose answers fail. (A volume
+// member the rediscovery loses shows as a member count the volume does
+// not have.)
+void NoteWantedModules(FormatRun* run) {
+  bool listed[kCardModuleSlots] = {};
+  ListedSlots(run->vx, listed);
+  for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
+    if (listed[slot] && Selected(*run, slot)) run->modules[slot].wanted = true;
+  }
+}
+
+// Whether every module the run sets out to change is in the device list.
+bool EveryWantedListed(const FormatRun& run) {
+  bool listed[kCardModuleSlots] = {};
+  ListedSlots(run.vx, listed);
+  for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
+    if (run.modules[slot].wanted && !listed[slot]) return false;
+  }
+  return true;
+}
+
 // The checks of every selected module before the volume goes: it can be
 // unlocked, its configuration image and diagnostic information read, and
 // with over-provisioning its native maximum takes the target (a module
@@ -121,14 +166,26 @@ uint32_t CheckModules(FormatRun* run) {
   SsdConfigImage image;
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssd = kNoModuleHandle;
-    if (LibZKGetSSDHandle(run->vx, slot, &ssd) != 0) continue;
+    if (LibZKGetSSDHandle(run->vx, slot, &ssd) != 0) {
+      // A module the card had when the run began and has lost since: it
+      // cannot be formatted, and nothing is touched.
+      if (run->modules[slot].wanted) {
+        ConsolePrint("\nERROR: No SSD found in SSD Slot %u\n", slot);
+        return 1;
+      }
+      continue;
+    }
     ++modules;
     if (!Selected(*run, slot)) continue;
     // The checks below are a SATA module's; one that speaks SAS takes its
-    // format by SCSI, and the device loop passes any other by.
+    // format by SCSI, and the device loop passes any other by (it is no
+    // module the run sets out to change).
     uint32_t protocol = kProtocolSata;
-    if (GetDeviceProtocol(slot, &protocol) != 0 || (protocol != kProtocolSata && protocol != kProtocolSas)) continue;
-    run->checked[slot] = true;
+    if (GetDeviceProtocol(slot, &protocol) != 0 || (protocol != kProtocolSata && protocol != kProtocolSas)) {
+      run->modules[slot].wanted = false;
+      continue;
+    }
+    run->modules[slot].wanted = true;
     if (protocol == kProtocolSas) continue;
     uint32_t dlcEnabled = 0;
     if (GetSsdDlcState(run->vx, ssd, &image, &dlcEnabled) != 0) return 1;
@@ -193,15 +250,32 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
     if (slot != run->options->slot) return true;
     run->slotFound = true;
   }
+  // Only the modules the checks passed are formatted, each once: a device
+  // whose record lost its slot (a rediscovery that could not read its
+  // page names it slot 0) is none of them, and the module it is stays
+  // unreached and is named so at the end.
+  if (slot >= kCardModuleSlots || !run->modules[slot].wanted || run->modules[slot].reached) return true;
+  ModuleOutcome& outcome = run->modules[slot];
+  const bool op = run->options->opRequested != 0;
   uint32_t protocol = 0;
   GetDeviceProtocol(slot, &protocol);
   if (protocol == kProtocolSas) {
-    if (slot < kCardModuleSlots) run->reached[slot] = true;
+    outcome.reached = true;
+    outcome.eraseDue = true;
+    outcome.sizeDue = op;
     SasFormatResult done =
         FormatSasModule(SelectedController - 1, run->vx, slot, *run->options, run->target, &run->notified);
-    if (done == SasFormatResult::kFormatted) return true;
+    if (done == SasFormatResult::kFormatted) {
+      outcome.erased = true;
+      outcome.sized = op;
+      return true;
+    }
     run->failed = true;
-    if (done == SasFormatResult::kModuleFailed) return true;
+    if (done == SasFormatResult::kModuleFailed) {
+      // FORMAT UNIT failed after the block descriptor took the target.
+      outcome.sized = op;
+      return true;
+    }
     run->loopStopped = true;
     return false;
   }
@@ -212,41 +286,50 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
     run->failed = true;
     return true;
   }
-  if (slot < kCardModuleSlots) run->reached[slot] = true;
+  outcome.reached = true;
+  // The board variant whose slots above 3 take no erase: they still get
+  // the over-provisioning.
+  outcome.eraseDue = !(run->adapter.subsystemDeviceId == kUnconfiguredSubsystemId &&
+                       slot > kHighestErasedSlotOnUnconfiguredBoard);
 
   const bool erase = run->options->eraseFlash != 0;
   bool moduleFailed = false;
+  // Whether the erase mode write went out (and the old byte was saved):
+  // only then is there anything to put back.
   bool modeChanged = false;
+  bool modeConfirmed = false;
   uint8_t savedByte = 0;
   uint32_t dlcEnabled = 0;
   SsdConfigImage image;
   if (erase) {
     if (!run->notified) run->notified = NotifyMediaErase(run->vx, 1) == 0;
     uint32_t set = 1;
-    if (run->notified) set = SetSsdSecureEraseMode(run->vx, ssd, &image, &savedByte, ssd_config::kEraseExtended,
-                                                   &dlcEnabled, 1);
+    if (run->notified) {
+      set = SetSsdSecureEraseMode(run->vx, ssd, &image, &savedByte, ssd_config::kEraseExtended, &dlcEnabled, 1,
+                                  &modeChanged);
+    }
     if (set != 0) {
       ConsolePrint("\nERROR : Failed to set the Security Erase behavior.\n");
       moduleFailed = true;
-      // A write that went out may have changed the byte: it is put back too.
-      modeChanged = run->notified;
     } else {
-      modeChanged = true;
+      modeConfirmed = true;
     }
     if (!run->unconfigured) dlcEnabled = 0;
   } else {
-    if (SetSsdSecureEraseMode(run->vx, ssd, &image, nullptr, 0, &dlcEnabled, 0) != 0) moduleFailed = true;
+    bool switched = false;
+    if (SetSsdSecureEraseMode(run->vx, ssd, &image, nullptr, 0, &dlcEnabled, 0, &switched) != 0) moduleFailed = true;
     if (!moduleFailed && run->unconfigured && GetSsdDlcState(run->vx, ssd, &image, &dlcEnabled) != 0) {
       moduleFailed = true;
     }
   }
+  outcome.sizeDue = op && dlcEnabled == 0;
 
   if (!moduleFailed) {
     run->lastDlcEnabled = dlcEnabled;
     DiagInfoBlock diag;
     MemSet(&diag, 0, sizeof diag);
     uint32_t read = LibZKSSDGetDiagInfo(run->vx, ssd, diag.bytes, diag_info::kReadSize);
-    if (run->adapter.subsystemDeviceId == kUnconfiguredSubsystemId && slot > kHighestErasedSlotOnUnconfiguredBoard) {
+    if (!outcome.eraseDue) {
       if (read != 0) moduleFailed = true;
     } else if (read != 0) {
       ConsolePrint("  %s : Failed to get Configuration ID \n", kUtilityTitle);
@@ -256,36 +339,40 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
       PrintFormatFailed(slot);
       moduleFailed = true;
     } else {
+      outcome.erased = true;
       ConsolePrint(".");
     }
   }
 
-  const bool op = run->options->opRequested != 0;
   if (run->unconfigured && dlcEnabled != 0 && op) {
     ConsolePrint("\n As DLC is enabled, OP cannot be changed at \"Cage=%u Location=%s\".", SlotToCage(Slot16(slot)),
                  SlotToLocation(Slot16(slot)));
   }
   bool goOn = true;
-  if (!moduleFailed && op && dlcEnabled == 0) {
+  if (!moduleFailed && outcome.sizeDue) {
     if (SetModuleMax(*run, ssd) != 0) {
       moduleFailed = true;
       run->loopStopped = true;
       goOn = false;
     } else {
+      // The module has its new size: the controller's reset at the end
+      // makes it seen, also when the target reset below fails.
+      outcome.sized = true;
+      run->maxSet = true;
       if (SendTargetReset(run->vx, devHandle) != 0) {
         ConsolePrint("Failed to reset target.\n");
         moduleFailed = true;
-      } else {
-        run->maxSet = true;
       }
     }
   }
 
-  if (erase && modeChanged) {
+  if (modeChanged) {
     uint32_t ignored = 0;
-    if (SetSsdSecureEraseMode(run->vx, ssd, &image, nullptr, savedByte, &ignored, 1) != 0) {
+    bool restoreSent = false;
+    if (SetSsdSecureEraseMode(run->vx, ssd, &image, nullptr, savedByte, &ignored, 1, &restoreSent) != 0) {
       ConsolePrint("\nERROR : Failed to restore the default behavior.\n");
       moduleFailed = true;
+      outcome.mode = modeConfirmed && !restoreSent ? EraseModeLeft::kExtended : EraseModeLeft::kMaybeExtended;
     }
   }
   if (moduleFailed) run->failed = true;
@@ -319,8 +406,12 @@ uint32_t RunFormat(FormatRun* run) {
     return 1;
   }
   run->vx = run->adapter.adapterHandle;
+  NoteWantedModules(run);
   LibHandle handle = run->vx;
   if (QmxRefreshAdapter(&handle) != kLibOk) return 1;
+  // A module this rediscovery lost is looked for once more before the
+  // checks hold the run against it.
+  if (!EveryWantedListed(*run) && QmxRefreshAdapter(&handle) != kLibOk) return 1;
   if (ReadVolumes(run) != 0) return 1;
   if (options.opRequested != 0) {
     uint32_t supported = 0;
@@ -362,23 +453,26 @@ uint32_t RunFormat(FormatRun* run) {
 
   if (!run->failed) {
     ConsolePrint("%s: Please wait. Format of Corvexium is in progress.", kUtilityTitle);
+    // The volume's deletion rediscovers the devices, and a device whose
+    // page could not be read then is listed without its slot. One more
+    // rediscovery before any module is touched finds it again; otherwise
+    // the module stays unreached and is named at the end.
+    if (!EveryWantedListed(*run)) QmxRefreshAdapter(&handle);
     if (QmxGetDeviceCount(&handle, &run->deviceCount) != kLibOk) {
       run->failed = true;
     } else {
       if (options.eraseFlash != 0) {
         ConsolePrint("\nMedia Erase option is selected. Please DO NOT ABORT the command.\n");
       }
+      run->loopBegan = true;
       for (uint32_t index = 0; index < run->deviceCount; ++index) {
         if (!FormatDevice(run, index)) break;
       }
-      // A checked module that was not among the devices (the card lost it
-      // from its list) was not formatted. After a loop that ended early
-      // the later devices are left on purpose, and the run has failed.
-      for (uint32_t slot = 0; slot < kCardModuleSlots && !run->loopStopped; ++slot) {
-        if (run->checked[slot] && !run->reached[slot] && options.allSlots != 0) {
-          PrintFormatFailed(slot);
-          run->failed = true;
-        }
+      // A module the run set out to change that the loop did not come to
+      // (the card lost it from its list, or the loop ended early) was not
+      // formatted: the run has failed, and the report at the end names it.
+      for (const ModuleOutcome& module : run->modules) {
+        if (module.wanted && !module.reached) run->failed = true;
       }
       if (options.allSlots == 0 && !run->slotFound) {
         ConsolePrint("\nERROR: No SSD found in SSD Slot %u\n", static_cast<uint32_t>(options.slot));
@@ -387,7 +481,8 @@ uint32_t RunFormat(FormatRun* run) {
       if (run->maxSet && options.opRequested != 0 && run->lastDlcEnabled == 0) {
         if (ResetAndRediscover(run->vx) != 0) {
           run->failed = true;
-        } else {
+        } else if (EverySizeSet(run->modules)) {
+          // Said only when every module due its new size has it.
           ConsolePrint("\n\nSelected over-provisioning level change is done successfully.\n\n");
         }
       }
@@ -437,5 +532,7 @@ int FormatCommandExec(CommandContext* context) {
   if (record) MemCopy(&options, record.get(), sizeof options);
   FormatRun run;
   run.options = &options;
-  return static_cast<int>(RunFormat(&run));
+  uint32_t result = RunFormat(&run);
+  if (result != 0 && run.loopBegan) ReportModulesLeft(run.modules);
+  return static_cast<int>(result);
 }
