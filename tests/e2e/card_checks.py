@@ -20,6 +20,10 @@ DLC_FIELDS = ((1710, 10), (2624, 2))
 FORMAT_SETTINGS_BYTES = 2048
 FORMAT_SECTOR_SIZE = 4   # format settings: u16 block length
 FORMAT_MAX_LBA = 62      # format settings: u32 native sectors
+# The cage and location of each populated slot of board types 7, 8, 11 and
+# 12 (those of the sweeps' cards), as the program names a component.
+CAGES_OF_SLOTS = {4: (1, "Upper"), 5: (1, "Lower"), 6: (2, "Upper"), 7: (2, "Lower")}
+CAGED_BOARD_TYPES = (7, 8, 11, 12)
 IDS_NOT_RESTORED = ("Failed to restore original main and sub customer ID.",
                     "Failed to restore Main and Sub Customer Id.")
 FW_MAIN_ID, FW_SUB_ID = 48, 52   # module firmware image: u32 customer IDs it carries
@@ -204,3 +208,23 @@ def members_not_optimal(card):
                 if key == "member":
                     out.add(int(value.split()[0], 0))
     return {disks[d][0] for d in out if d in disks and disks[d][1] != MEMBER_OPTIMAL}
+
+
+def component(card, slot):
+    """How the program names the module in the slot ('"Cage=1 Location=Upper"'),
+    or None for a board whose naming the checkers do not know."""
+    adapter = next(dict(keys) for header, keys in sections(card) if header.startswith("adapter"))
+    if int(adapter.get("board-type", "0"), 0) not in CAGED_BOARD_TYPES or slot not in CAGES_OF_SLOTS:
+        return None
+    cage, location = CAGES_OF_SLOTS[slot]
+    return f'"Cage={cage} Location={location}"'
+
+
+def format_states(card):
+    """{slot: (times erased, current maximum sectors)}: what a format
+    changes on a module."""
+    out = {}
+    for slot in modules(card):
+        keys = module_keys(card, slot)
+        out[slot] = (int(keys.get("erase-count", "0"), 0), keys.get("max-sectors"))
+    return out

@@ -8,7 +8,14 @@ which one request failed, one of these holds:
     10's DLC bit says what the modules say; and every module has the same
     DLC state as before, or the output says that the DLC state was set on
     every module (a later step failed) or which were left changed.
+A module's erase mode may differ from before only when the output names
+the module as left with the extended erase behavior ("is": it then holds
+the extended mode; "may be": the extended mode or its old one).
 The success line of the dispatcher never stands beside a failure.
+The -format sweeps check more (format_check): a failed run leaves every
+module as before, whole in the first run's new state (erased and sized), or
+names it with the state it is left in, and the state named is the one the
+card holds.
 The -dlc sweeps check a failed run on their own terms (dlc_check): every
 module has the sizes, image fields and format settings record it had (a
 record or field written back from a read that never came differs), or
@@ -18,6 +25,7 @@ some old and some new unnamed; page 10's DLC bit says what the modules say,
 or the output says that it does not; a phy the run took off the bus is
 back on, or named; a volume member left out of its volume is said so; and
 the last word of a failed run is not a success line."""
+import copy
 import re
 
 import card_checks
@@ -29,6 +37,13 @@ NO_VOLUME = (
 )
 DLC_LEFT = "\nERROR : Failed to restore the DLC settings of the component at "
 DLC_SET = "\n DLC state set successfully\n"
+MODE_LEFT = "\nERROR : The component at {} {} left with the extended erase behavior (Flash Media Erase).\n"
+EXTENDED = 2
+ERASE_MODE_BITS = 0x03
+LEFT = "\nERROR: The component at {} is left {}.\n"
+LEFT_AS_IT_WAS = "as it was (not erased, size unchanged)"
+LEFT_ERASED = "erased, with its size unchanged"
+LEFT_SIZED = "with its new size, but not erased"
 # A component's name: a board type that cannot be read while it is looked
 # up gives the naming's own message and the location "Unknown".
 COMPONENT = re.compile(r'"Cage=\d+ Location=\w+"')
@@ -58,14 +73,82 @@ def check(run):
         if card_checks.volumes(after) or not any(text in run.stdout for text in NO_VOLUME):
             problems.append(f"volumes {card_checks.volumes(after)} (were {card_checks.volumes(before)})"
                             " without saying so")
-    if card_checks.erase_modes(after) != card_checks.erase_modes(before):
-        problems.append(f"erase modes {card_checks.erase_modes(after)} (were {card_checks.erase_modes(before)})")
+    problems += erase_mode_problems(run)
     if card_checks.dlc_states(after) != card_checks.dlc_states(before) and DLC_LEFT not in run.stdout \
             and DLC_SET not in run.stdout:
         problems.append(f"DLC states {card_checks.dlc_states(after)} (were {card_checks.dlc_states(before)})")
     consistent = card_checks.dlc_consistent(after)
     if consistent:
         problems.append(consistent)
+    return problems
+
+
+def erase_mode_problems(run):
+    """Each module holds the erase mode it had, or the output names it as
+    left (or maybe left) with the extended one, and then it holds that."""
+    problems = []
+    before, after = card_checks.erase_modes(run.card_before), card_checks.erase_modes(run.card)
+    for slot in sorted(after):
+        was, now = before.get(slot), after[slot]
+        name = card_checks.component(run.card, slot)
+        extended = None if was is None else (was & ~ERASE_MODE_BITS) | EXTENDED
+        if name and MODE_LEFT.format(name, "is") in run.stdout:
+            if now != extended:
+                problems.append(f"slot {slot}: said to be left with the extended erase mode, but holds {now}")
+        elif name and MODE_LEFT.format(name, "may be") in run.stdout:
+            if now not in (was, extended):
+                problems.append(f"slot {slot}: erase mode {now} (was {was}), neither the old nor the extended one")
+        elif now != was:
+            problems.append(f"slot {slot}: erase mode {now} (was {was}) without saying so")
+    return problems
+
+
+# A line the format prints and goes on after, when manufacturing page 10
+# cannot be read: on the unconfigured card its volume mode bits are not
+# used, and the run is the whole command with this line more.
+PAGE10_UNREAD = "ERROR: Corvexium is not in a proper state.\n"
+# A target reset leaves the module a unit attention that the next SCSI
+# command to it takes up; when that command is the one failed, it waits
+# for the next, as it does on a real module: the module is as whole.
+UNIT_ATTENTION = re.compile(r"^unit-attention = .*\n", re.M)
+
+
+def format_check(run):
+    if run.exit == 0 and NO_CARD not in run.stdout:
+        whole = copy.copy(run)
+        if PAGE10_UNREAD not in run.baseline.stdout:
+            whole.stdout = run.stdout.replace(PAGE10_UNREAD, "", 1)
+        whole.card = UNIT_ATTENTION.sub("", run.card)
+        whole.baseline = copy.copy(run.baseline)
+        whole.baseline.card = UNIT_ATTENTION.sub("", run.baseline.card)
+        run = whole
+    problems = check(run)
+    if NO_CARD in run.stdout or run.exit == 0:
+        return problems
+    before = card_checks.format_states(run.card_before)
+    new = card_checks.format_states(run.baseline.card)
+    after = card_checks.format_states(run.card)
+    for slot in sorted(before):
+        was, now, whole = before[slot], after.get(slot), new.get(slot)
+        name = card_checks.component(run.card, slot)
+        said = [state for state in (LEFT_AS_IT_WAS, LEFT_ERASED, LEFT_SIZED)
+                if name and LEFT.format(name, state) in run.stdout]
+        if now is None:
+            problems.append(f"slot {slot}: the module is gone from the card")
+            continue
+        if len(said) > 1:
+            problems.append(f"slot {slot}: named as left in {len(said)} states")
+            continue
+        if not said:
+            if now not in (was, whole):
+                problems.append(f"slot {slot}: erased {now[0]} times, {now[1]} sectors (were {was[0]}, {was[1]};"
+                                f" the whole format gives {whole[0]}, {whole[1]}) without saying so")
+            continue
+        erased, sized = now[0] > was[0], now[1] != was[1]
+        if (erased, sized) != {LEFT_AS_IT_WAS: (False, False), LEFT_ERASED: (True, False),
+                               LEFT_SIZED: (False, True)}[said[0]]:
+            problems.append(f"slot {slot}: said to be left {said[0]}, but erased {now[0]} times (was {was[0]}),"
+                            f" {now[1]} sectors (were {was[1]})")
     return problems
 
 

@@ -2,7 +2,7 @@
 and the nominal over-provisioning, asked nothing: every request failed in
 turn (module_op_checks.py says what must then hold)."""
 from fault_sweep import STARTUP_ONLY
-from module_op_checks import check  # noqa: F401
+from module_op_checks import format_check as check  # noqa: F401
 
 ARGS = ["-c", "1", "-format", "-op", "-level", "nom", "-eraseflash", "-s"]
 CARD = "default.txt"
