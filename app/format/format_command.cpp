@@ -29,6 +29,7 @@
 #include "app/card/raid_limits.h"
 #include "app/card/raid_volume_ops.h"
 #include "app/card/slot_naming.h"
+#include "app/card/slot_phy.h"
 #include "app/card/ssd_config_fields.h"
 #include "app/card/target_reset.h"
 #include "app/format/erase_mode.h"
@@ -68,6 +69,9 @@ struct FormatRun {
   bool slotFound = false;
   bool notified = false;
   bool maxSet = false;
+  // The controller reset that applies the new sizes failed: until a later
+  // reset goes through, none of the change is in effect.
+  bool resetFailed = false;
   // The device loop ended early (a SET MAX failure, or a module that
   // speaks SAS that could not be prepared): later devices are left.
   bool loopStopped = false;
@@ -379,18 +383,31 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
   return goOn;
 }
 
-// Resets the adapter and rebuilds the library's records of it. 0 or 1.
-uint32_t ResetAndRediscover(uint32_t vx) {
+// Resets the adapter and rebuilds the library's records of it. 0 or 1;
+// *resetFailed says whether the reset itself failed (not the rebuild).
+uint32_t ResetAndRediscover(uint32_t vx, bool* resetFailed) {
   AdapterResetResult done = ResetAndRebuildAdapter(vx);
+  *resetFailed = done.reset != kLibOk;
   return done.reset == kLibOk && done.rebuild == kLibOk ? 0 : 1;
 }
 
+// After the last reset of a failed run did not go through: the modules'
+// new sizes and the volume built again take effect only at the next
+// reset, which the user must make. No phy was taken off the bus.
+void SayResetNeeded(uint32_t vx) {
+  const bool noneTakenOff[kCardModuleSlots] = {};
+  RecoverFromFailedReset(vx, noneTakenOff, false);
+}
+
 // The RAID0 volume of the listed slots, its settle time, and the reset and
-// rebuild that make the host see it. 0 or 1.
-uint32_t RecreateVolume(uint32_t componentCount, const LibHandle* adapter, const uint32_t* slots) {
+// rebuild that make the host see it. 0 or 1; *resetFailed says whether the
+// volume was built but the reset itself failed.
+uint32_t RecreateVolume(uint32_t componentCount, const LibHandle* adapter, const uint32_t* slots,
+                        bool* resetFailed) {
+  *resetFailed = false;
   if (CreateRaidVolume(SelectedController - 1, componentCount, slots, kVolumeTypeRaid0Only) != 0) return 1;
   SleepSeconds(kVolumeSettleSeconds);
-  return ResetAndRediscover(*adapter);
+  return ResetAndRediscover(*adapter, resetFailed);
 }
 
 uint32_t RunFormat(FormatRun* run) {
@@ -479,7 +496,7 @@ uint32_t RunFormat(FormatRun* run) {
       }
       if (run->notified) NotifyMediaErase(run->vx, 0);
       if (run->maxSet && options.opRequested != 0 && run->lastDlcEnabled == 0) {
-        if (ResetAndRediscover(run->vx) != 0) {
+        if (ResetAndRediscover(run->vx, &run->resetFailed) != 0) {
           run->failed = true;
         } else if (EverySizeSet(run->modules)) {
           // Said only when every module due its new size has it.
@@ -490,18 +507,23 @@ uint32_t RunFormat(FormatRun* run) {
   }
 
   if (run->unconfigured) {
+    if (run->resetFailed) SayResetNeeded(run->vx);
     if (run->failed || (options.allSlots == 0 && !run->slotFound)) return 1;
     ConsolePrint("\n%s: Corvexium format successfully completed.\n", kUtilityTitle);
     return 0;
   }
   if (volumeModeBits != 0) {
+    if (run->resetFailed) SayResetNeeded(run->vx);
     if (run->failed) return 1;
     ConsolePrint("\n%s: Corvexium format successfully completed.\n", kUtilityTitle);
     return 0;
   }
   // A configured card without its volume: built again from the modules
   // the card now has, also after a failure once the volume was deleted.
-  if (run->failed && run->volumeExists && !run->volumeDeleted) return 1;
+  if (run->failed && run->volumeExists && !run->volumeDeleted) {
+    if (run->resetFailed) SayResetNeeded(run->vx);
+    return 1;
+  }
   uint32_t slots[kDeviceSlotRoom] = {};
   uint32_t count = 0;
   LoadIocPage6Limits(run->vx);
@@ -512,8 +534,10 @@ uint32_t RunFormat(FormatRun* run) {
     ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
     return 1;
   }
-  if (RecreateVolume(count, &handle, slots) != 0) {
+  bool resetFailed = false;
+  if (RecreateVolume(count, &handle, slots, &resetFailed) != 0) {
     ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
+    if (resetFailed) SayResetNeeded(run->vx);
     return 1;
   }
   if (run->failed) {
