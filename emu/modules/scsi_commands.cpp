@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "emu/modules/scsi_identity.h"
+#include "emu/modules/scsi_bytes.h"
 #include "emu/modules/scsi_layouts.h"
 #include "emu/modules/scsi_log_pages.h"
 #include "emu/modules/scsi_target.h"
@@ -17,25 +18,15 @@ namespace emu {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void PutBe(Bytes* v, size_t at, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) {
-    if (at + i < v->size()) (*v)[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
-  }
-}
-
-uint32_t GetBe(const Bytes& v, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | (at + i < v.size() ? v[at + i] : 0);
-  return value;
-}
+using scsi_bytes::PutBe;
+using scsi_bytes::GetBe;
+using scsi_bytes::Check;
 
 void PutText(Bytes* v, size_t at, const std::string& text) {
   for (size_t i = 0; i < text.size() && at + i < v->size(); ++i) (*v)[at + i] = static_cast<uint8_t>(text[i]);
 }
 
 ScsiOutcome Good(Bytes data = {}) { return ScsiOutcome{kScsiGood, std::move(data), 0, {}}; }
-ScsiOutcome Check(const SenseCode& code) { return ScsiOutcome{kScsiCheckCondition, {}, 0, code}; }
 
 // The CDB size an opcode's group needs (0: a group this target does not know).
 uint32_t CdbSize(uint8_t opcode) {

@@ -11,6 +11,7 @@
 
 #include "emu/modules/panic_slots.h"
 #include "emu/modules/scsi_identity.h"
+#include "emu/modules/scsi_bytes.h"
 #include "emu/modules/scsi_layouts.h"
 #include "emu/modules/scsi_target.h"
 
@@ -18,28 +19,14 @@ namespace emu {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using scsi_bytes::PutBe;
+using scsi_bytes::GetBe;
+using scsi_bytes::Check;
 namespace rb = scsi::read_buffer;
 
 constexpr uint8_t kEventLogBuffer = 0x10;
 constexpr uint8_t kPanicBuffer = 0x11;
 constexpr uint32_t kSectorBytes = 512;
-
-void PutBe(Bytes* v, size_t at, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) (*v)[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
-}
-
-uint32_t GetBe(const Bytes& v, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | (at + i < v.size() ? v[at + i] : 0);
-  return value;
-}
-
-ScsiOutcome Check(const SenseCode& code) {
-  ScsiOutcome outcome;
-  outcome.status = kScsiCheckCondition;
-  outcome.sense = code;
-  return outcome;
-}
 
 // The event log: a readable line naming the module, then bytes made from
 // its world wide name.

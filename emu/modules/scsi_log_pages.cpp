@@ -9,6 +9,7 @@
 // parameters of 8 bytes from 4, code 6 the error primitives).
 #include "emu/modules/scsi_log_pages.h"
 
+#include "emu/modules/scsi_bytes.h"
 #include "emu/modules/scsi_layouts.h"
 #include "emu/modules/smart_attributes.h"
 
@@ -16,10 +17,7 @@ namespace emu {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void PutBe(Bytes* v, size_t at, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) (*v)[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
-}
+using scsi_bytes::PutBe;
 
 Bytes NewLogPage(uint8_t code, size_t bytes) {
   Bytes page(bytes, 0);

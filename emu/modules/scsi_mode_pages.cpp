@@ -5,6 +5,7 @@
 // module reports it from then on and the next FORMAT UNIT makes it the
 // module's size. A SATA module's translation layer keeps no mode pages
 // here (invalid opcode), as before.
+#include "emu/modules/scsi_bytes.h"
 #include "emu/modules/scsi_layouts.h"
 #include "emu/modules/scsi_target.h"
 
@@ -12,27 +13,13 @@ namespace emu {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using scsi_bytes::PutBe;
+using scsi_bytes::GetBe;
+using scsi_bytes::Check;
 namespace m = scsi::mode;
 
 constexpr uint32_t kBlocksMax = 0xFFFFFFFF;     // a short descriptor's "more than it holds"
 constexpr uint32_t kBlockLengthMask = 0xFFFFFF;
-
-void PutBe(Bytes* v, size_t at, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) (*v)[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
-}
-
-uint32_t GetBe(const Bytes& v, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | (at + i < v.size() ? v[at + i] : 0);
-  return value;
-}
-
-ScsiOutcome Check(const SenseCode& code) {
-  ScsiOutcome outcome;
-  outcome.status = kScsiCheckCondition;
-  outcome.sense = code;
-  return outcome;
-}
 
 bool SpeaksSas(const ScsiTarget& t) { return t.module != nullptr && ModuleIsSas(*t.module); }
 

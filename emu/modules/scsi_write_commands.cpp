@@ -13,6 +13,7 @@
 
 #include "emu/modules/ata_command_set.h"
 #include "emu/modules/ata_layouts.h"
+#include "emu/modules/scsi_bytes.h"
 #include "emu/modules/scsi_layouts.h"
 #include "emu/modules/scsi_target.h"
 
@@ -20,26 +21,15 @@ namespace emu {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using scsi_bytes::GetBe;
+using scsi_bytes::Check;
 
 constexpr uint16_t kPassthroughWrite = 0x0002;  // the translation's data phase: out
 constexpr uint32_t kMaxMicrocodeSectors = 0xFFFF;  // count and LBA low of one DOWNLOAD MICROCODE
 
-uint32_t GetBe(const Bytes& v, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | (at + i < v.size() ? v[at + i] : 0);
-  return value;
-}
-
 ScsiOutcome Good(uint32_t bytesOut) {
   ScsiOutcome outcome;
   outcome.bytesOut = bytesOut;
-  return outcome;
-}
-
-ScsiOutcome Check(const SenseCode& code) {
-  ScsiOutcome outcome;
-  outcome.status = kScsiCheckCondition;
-  outcome.sense = code;
   return outcome;
 }
 
