@@ -45,7 +45,8 @@ stderr (text), exit, card (the card file after the run, text), card_before,
 and baseline (the first run: stdout, exit, card, requests).
 Helpers for checkers: sections(card_text), page_bytes(card_text, header),
 image_bytes(card_text, type), module_keys(card_text, slot),
-exit_zero_problems(run), success_line_problems(run, *lines); STARTUP_ONLY is
+exit_zero_problems(run), success_line_problems(run, *lines),
+before_or_done_problems(run, *lines); STARTUP_ONLY is
 the STARTUP_ARGS of a command on card 1.
 
   fault_sweep.py --bindir BUILD [--runner R] [--jobs N] [--every K] [--mode M] NAME
@@ -308,6 +309,20 @@ def exit_zero_problems(run, whole=same_as_first_run):
     if NO_CARD in run.stdout:
         return [] if run.card == run.card_before else ["no card found, but the card changed"]
     return [] if whole(run) else ["exit 0, but not the whole command's output and card"]
+
+
+def before_or_done_problems(run, *lines):
+    """The checker of a command whose change is all or nothing: exit 0 is
+    the whole command (exit_zero_problems); a failed run prints none of
+    the success `lines` and leaves the card as before or as the first run
+    left it."""
+    passed = exit_zero_problems(run)
+    if passed is not None:
+        return passed
+    problems = success_line_problems(run, *lines)
+    if run.card not in (run.card_before, run.baseline.card):
+        problems.append("the card is neither as before nor as the command leaves it")
+    return problems
 
 
 def run_once(program, args, card_text, stdin, work, setup=None):

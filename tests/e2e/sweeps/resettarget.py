@@ -6,7 +6,7 @@ printed and the card is as before, or as the first run left it (the
 volume's pending unit attention: a reset the controller carried out before
 its answer failed). A failed, degraded or missing volume is never sent a
 reset, and a card whose state cannot be read is not touched."""
-from fault_sweep import STARTUP_ONLY, exit_zero_problems, success_line_problems
+from fault_sweep import STARTUP_ONLY, before_or_done_problems
 
 ARGS = ["-c", "1", "-resettarget"]
 CARD = "default.txt"
@@ -15,10 +15,4 @@ DONE = "\nVolume reset successful. \n"
 
 
 def check(run):
-    passed = exit_zero_problems(run)
-    if passed is not None:
-        return passed
-    problems = success_line_problems(run, DONE)
-    if run.card not in (run.card_before, run.baseline.card):
-        problems.append("the card is neither as before nor as the reset leaves it")
-    return problems
+    return before_or_done_problems(run, DONE)

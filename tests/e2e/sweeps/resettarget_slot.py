@@ -5,7 +5,7 @@ the first run's output and card), or the exit status is non-zero, no
 success line is printed and the card is as before, or as the first run
 left it (the module's pending unit attention: a reset the controller
 carried out before its answer failed). No other module is reset."""
-from fault_sweep import STARTUP_ONLY, exit_zero_problems, success_line_problems
+from fault_sweep import STARTUP_ONLY, before_or_done_problems
 
 ARGS = ["-c", "1", "-resettarget", "-slot", "5"]
 CARD = "unconfigured.txt"
@@ -14,10 +14,4 @@ DONE = "\nSSD reset successful. \n"
 
 
 def check(run):
-    passed = exit_zero_problems(run)
-    if passed is not None:
-        return passed
-    problems = success_line_problems(run, DONE)
-    if run.card not in (run.card_before, run.baseline.card):
-        problems.append("the card is neither as before nor as the reset leaves it")
-    return problems
+    return before_or_done_problems(run, DONE)
