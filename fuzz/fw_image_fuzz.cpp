@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/images/fw_image_checks.h"
+#include "app/images/fw_image_layout.h"
 #include "fuzz/fuzz_card.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
@@ -29,9 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         __builtin_trap();  // an extended image the lookup hands back lies whole inside the file
       }
     }
+    // The board name is the text from its field to the first NUL or the
+    // file's end, never a byte beyond the file, and compared whole.
     std::string name;
-    ReadFwBoardName(image, length, &name);
-    if (name.size() > 16) __builtin_trap();
+    const bool named = ReadFwBoardName(image, length, &name);
+    if (!named && !name.empty()) __builtin_trap();
+    if (named && (name.size() > length - FwImageHeader::kBoardName ||
+                  name.find('\0') != std::string::npos ||
+                  name.compare(0, std::string::npos, reinterpret_cast<const char*>(image + FwImageHeader::kBoardName),
+                               name.size()) != 0)) {
+      __builtin_trap();
+    }
   }
   fuzz_card::Input((options & 4) ? "y\n" : "n\n");
   uint16_t status = 0;
