@@ -59,32 +59,27 @@ void Emulator::AnswerConfigPage(uint8_t type, uint8_t number, uint8_t extType,
 }
 
 void Emulator::RemovePage(uint8_t type, uint8_t number, uint8_t extType) {
+  AddPageFault(FaultKind::kPageMissing, type, number, extType, 0);
+}
+
+// A page fault names its page; the extended type counts only for an
+// extended page.
+void Emulator::AddPageFault(FaultKind kind, uint8_t type, uint8_t number, uint8_t extType, uint32_t bytes) {
   Fault fault;
-  fault.kind = FaultKind::kPageMissing;
+  fault.kind = kind;
   fault.pageType = type;
   fault.pageNumber = number;
   fault.extType = type == kPageExtended ? extType : -1;
+  fault.bytes = bytes;
   model_.faults.push_back(fault);
 }
 
 void Emulator::CutPage(uint8_t type, uint8_t number, uint8_t extType, uint32_t bytes) {
-  Fault fault;
-  fault.kind = FaultKind::kPageCut;
-  fault.pageType = type;
-  fault.pageNumber = number;
-  fault.extType = type == kPageExtended ? extType : -1;
-  fault.bytes = bytes;
-  model_.faults.push_back(fault);
+  AddPageFault(FaultKind::kPageCut, type, number, extType, bytes);
 }
 
 void Emulator::OverstatePage(uint8_t type, uint8_t number, uint8_t extType, uint32_t bytes) {
-  Fault fault;
-  fault.kind = FaultKind::kPageOverstated;
-  fault.pageType = type;
-  fault.pageNumber = number;
-  fault.extType = type == kPageExtended ? extType : -1;
-  fault.bytes = bytes;
-  model_.faults.push_back(fault);
+  AddPageFault(FaultKind::kPageOverstated, type, number, extType, bytes);
 }
 
 void Emulator::CutReply(uint8_t function, uint32_t bytes, int times) {

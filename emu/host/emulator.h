@@ -313,6 +313,8 @@ class Emulator : public os::Port {
   bool TakeReadBackFault(uint32_t ioc);
 
  private:
+  // Arms a page fault (missing, cut or overstated) against the page.
+  void AddPageFault(FaultKind kind, uint8_t type, uint8_t number, uint8_t extType, uint32_t bytes);
   struct OpenNodeEntry {
     std::string path;
     bool readOnly = false;
