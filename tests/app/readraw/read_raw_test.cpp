@@ -299,8 +299,10 @@ TEST_F(ReadRawTest, FailuresExitOneAndLeaveNoFile) {
 }
 
 // The page goes where the name the user gave points, as any tool writes a
-// file: what stands there is written, not replaced, and no other name is
-// touched. The name is the whole of it: no longer name is needed.
+// file: what stands there is written, not replaced (a FIFO stands for any
+// file that is no regular one, a device included, which a test run as
+// root must not risk), and no other name is touched. The name is the whole
+// of it: no longer name is needed.
 TEST_F(ReadRawTest, ThePageIsWrittenWhereTheNamePoints) {
   namespace fs = std::filesystem;
   const std::string longName(255, 'p');
@@ -336,7 +338,6 @@ TEST_F(ReadRawTest, ThePageIsWrittenWhereTheNamePoints) {
        }},
       {"a FIFO stays a FIFO", "pipe", [] { ASSERT_EQ(mkfifo("pipe", 0600), 0); },
        [] { EXPECT_TRUE(fs::is_fifo("pipe")); }},
-      {"a device stays a device", "/dev/null", [] {}, [] { EXPECT_TRUE(fs::is_character_file("/dev/null")); }},
       {"the longest name a folder takes", longName, [] {}, [] {}},
   };
   const std::string done = "\nRequested Block Type: USER\nNo Re-Mapped Blocks found\nReading Physical Page... Done\n";
