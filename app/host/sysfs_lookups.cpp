@@ -17,14 +17,13 @@ constexpr const char* kDevicesFolder = "/sys/bus/pci/devices";
 constexpr const char* kScsiHostFolder = "/sys/class/scsi_host";
 constexpr const char* kBlockFolder = "/sys/block";
 
-// "dddd:bb:dd", the form of a slot's address file.
-constexpr size_t kPciNameLength = 10;
 // Room for the name of any segment and bus the location words can carry.
 constexpr size_t kPciNameSize = 32;
 constexpr size_t kPathSize = 512;
-// A slot's address line and a disk's size line; the size line holds any
-// 64-bit number with its line break.
-constexpr int kAddressLineSize = 16;
+// A slot's address line, room for any card's name with its line break and
+// more, so that a longer line is seen to be longer; a disk's size line
+// holds any 64-bit number with its line break.
+constexpr int kAddressLineSize = kPciNameSize + 2;
 constexpr int kSizeLineSize = 32;
 
 size_t PciName(const AdapterInfoBlock& info, char* name) {
@@ -81,10 +80,13 @@ bool ReadFirstLine(const char* path, char* line, int size) {
   return read;
 }
 
-// The address line names the card: the ten characters, then the line's end.
+// The address line names the card: the whole name, then the line's end.
+// Linux writes the domain with at least four digits, so a card in a domain
+// above 0xFFFF has a longer name than "0000:03:00".
 bool AddressMatches(const char* line, const char* name) {
-  if (!MemEqual(line, name, kPciNameLength)) return false;
-  return line[kPciNameLength] == '\n' || line[kPciNameLength] == '\0';
+  const size_t length = StrLength(name);
+  if (!MemEqual(line, name, length)) return false;
+  return line[length] == '\n' || line[length] == '\0';
 }
 
 // A size line: one unsigned number (decimal, 0x hexadecimal or 0 octal)
@@ -170,16 +172,16 @@ bool FindDisk(uint32_t host, uint32_t port, std::string* disk) {
 
 uint8_t GetPciSlotNumber(const AdapterInfoBlock& info) {
   char name[kPciNameSize];
-  // A segment above 0xFFFF or a bus above 0xFF gives a longer name, which
-  // no slot's address names.
-  if (PciName(info, name) != kPciNameLength) return kNoPciSlot;
+  PciName(info, name);
   std::vector<std::string> slots;
   if (!List(kSlotsFolder, &slots)) return kNoPciSlot;
   for (const std::string& slot : slots) {
     if (slot.empty() || slot[0] == '.') continue;
-    NameReader reader(slot);
-    uint32_t number = 0;
-    if (!reader.Number(&number) || !reader.End() || number >= kNoPciSlot) continue;
+    // The slot's number leads its name: Linux names a second slot of one
+    // number "3-1". A name that starts with no digit has no number.
+    bool fits = false;
+    const uint32_t number = ParseDecimal(slot.c_str(), &fits);
+    if (!IsDigitChar(slot[0]) || !fits || number >= kNoPciSlot) continue;
     char path[kPathSize];
     char line[kAddressLineSize] = {};
     if (!JoinPath(path, kSlotsFolder, slot.c_str(), "address") || !ReadFirstLine(path, line, sizeof line)) {

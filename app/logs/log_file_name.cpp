@@ -81,9 +81,12 @@ uint32_t Refuse(char* name, size_t size) {
 }  // namespace
 
 void AppendModuleText(std::string* name, const uint8_t* text, size_t length) {
+  constexpr uint8_t kFirstPrintable = 0x20;
+  constexpr uint8_t kDelete = 0x7F;
   for (size_t i = 0; i < length && text[i] != 0; ++i) {
-    char c = static_cast<char>(text[i]);
-    if (IsAlnumChar(c) || c == '-' || c == '_') name->push_back(c);
+    const uint8_t c = text[i];
+    if (c == ' ' || c == '\t' || c == '/' || c < kFirstPrintable || c == kDelete) continue;
+    name->push_back(static_cast<char>(c));
   }
 }
 

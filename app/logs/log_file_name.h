@@ -26,8 +26,8 @@ static_assert(sizeof(LogNameOptions) == 7);
 // Builds prefix[_slotNN][_cageNN][_Location][_id...][_DDMMYYYY_hhmmss].bin
 // into name (size bytes; the spaces and tabs of the whole name taken out). A
 // module that speaks SAS always adds its unit serial number. What a module
-// hands over (serial numbers) keeps only letters, digits, '-' and '_', so
-// no part of a name can name another directory. 0; 1 with name empty when a
+// hands over (serial numbers) loses '/' and control bytes (AppendModuleText),
+// so no part of a name can name another directory. 0; 1 with name empty when a
 // module query or the clock fails, or the name does not fit in size bytes
 // (it is never cut).
 uint32_t BuildLogFileName(uint32_t vxHandle, uint32_t ssdHandle, const char* prefix, uint32_t slot,
@@ -45,6 +45,7 @@ uint32_t BuildLogFileName(uint32_t vxHandle, uint32_t ssdHandle, const char* pre
 bool JoinLogPath(const char* directory, const char* name, char* path, size_t size = kLogFileNameSize);
 
 // Appends a part of a name that comes from a module (a serial number): up
-// to its first NUL, only letters, digits, '-' and '_', the characters that
-// cannot lead out of a directory or into a hidden one.
+// to its first NUL, without its blanks and tabs, and without '/' and
+// control bytes, so that the name stays in its folder and on one line;
+// every other character is kept as the module gives it.
 void AppendModuleText(std::string* name, const uint8_t* text, size_t length);

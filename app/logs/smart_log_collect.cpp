@@ -99,10 +99,11 @@ bool CollectSasLog(const SmartLogSlot& slot, const GetSmartLogOptions& options, 
     ConsolePrint("Failed to get Event log for Cage %02x Location = %s\n", slot.cage, slot.location);
     return false;
   }
-  if (!file.Write(history.get(), kErrorHistorySize) || !file.Commit()) {
+  if (!file.Write(history.get(), kErrorHistorySize) || !file.Close()) {
     ConsolePrint("Failed writing Event logs from Cage %02x Location = %s\n", slot.cage, slot.location);
     return false;
   }
+  if (!file.Commit()) return false;
   ConsolePrint("Successfully extracted Event log for SSD = %04x Cage = %02x Location = %s\n", slot.number, slot.cage,
                slot.location);
   return true;

@@ -11,9 +11,9 @@ bool SaveSmartLogFile(const char* path, const AppBuffer& log, uint32_t sectors, 
     ConsolePrint("ERROR: Failed to create file '%s'\n", path);
     return false;
   }
-  if (!file.Write(log.get(), sectors * kAtaSectorSize) || !file.Commit()) {
+  if (!file.Write(log.get(), sectors * kAtaSectorSize) || !file.Close()) {
     ConsolePrint("%s: Error writing %s data to file '%s'.\n", kUtilityTitle, what, path);
     return false;
   }
-  return true;
+  return file.Commit();
 }

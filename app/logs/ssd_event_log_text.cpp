@@ -45,10 +45,10 @@ uint32_t WriteSsdEventLogText(const char* fileName, const uint8_t* log, uint32_t
       return 1;
     }
   }
-  if (!file.Commit()) {
+  if (!file.Close()) {
     ConsolePrint("%s: Error writing SSD Event Log Sector %u data to file '%s'.\n", kUtilityTitle, sectors - 1,
                  fileName);
     return 1;
   }
-  return 0;
+  return file.Commit() ? 0 : 1;
 }

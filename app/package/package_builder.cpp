@@ -5,7 +5,7 @@
 #include "app/shell/console.h"
 #include "app/shell/file_slots.h"
 #include "app/shell/memory_strings.h"
-#include "app/shell/staged_file.h"
+#include "app/shell/user_file.h"
 #include "app/shell/utility_names.h"
 #include "ctl/base/byte_order.h"
 
@@ -33,11 +33,11 @@ bool ReadImageInto(const PkgImageSpec& image, uint8_t* place) {
 
 // Reads the file at path whole, expecting `size` bytes; false after the
 // output file's message.
-bool ReadBack(const char* path, const char* shownName, uint32_t size, AppBuffer* bytes) {
+bool ReadBack(const char* path, uint32_t size, AppBuffer* bytes) {
   uint32_t fileSize = 0;
   uint32_t handle = FileOpen(path, "rb", &fileSize);
   if (handle == kInvalidFileHandle) {
-    ConsolePrint("%s: Error opening package output file %s.\n", kUtilityTitle, shownName);
+    ConsolePrint("%s: Error opening package output file %s.\n", kUtilityTitle, path);
     return false;
   }
   bool good = true;
@@ -50,7 +50,7 @@ bool ReadBack(const char* path, const char* shownName, uint32_t size, AppBuffer*
       ConsolePrint("\n%s: Insufficient memory.\n", kUtilityTitle);
       good = false;
     } else if (FileReadAll(handle, size, bytes->get()) != 0) {
-      ConsolePrint("%s: Error reading package output file %s.\n", kUtilityTitle, shownName);
+      ConsolePrint("%s: Error reading package output file %s.\n", kUtilityTitle, path);
       good = false;
     }
   }
@@ -114,7 +114,9 @@ bool AssemblePackage(const PkgSpec& spec, AppBuffer* package) {
 
 bool WritePackageFile(const char* path, const uint8_t* package, uint32_t size) {
   ConsolePrint("%s: Writing combined image to output file %s.\n", kUtilityTitle, path);
-  StagedFile file;
+  // A package that fails its validation is taken away again when this run
+  // made the file, so that no bad package waits to be flashed.
+  UserFile file;
   if (!file.Open(path, "wb")) {
     ConsolePrint("%s: Error creating package output file %s.\n", kUtilityTitle, path);
     return false;
@@ -126,7 +128,7 @@ bool WritePackageFile(const char* path, const uint8_t* package, uint32_t size) {
   ConsolePrint("%s: Output Package File generated.\n", kUtilityTitle);
   ConsolePrint("%s: Validating generated output package file.\n", kUtilityTitle);
   AppBuffer written;
-  if (!ReadBack(file.StagingName(), path, size, &written)) return false;
+  if (!ReadBack(path, size, &written)) return false;
   uint32_t stored = GetLe32(written.get(), FlashPkgHeader::kChecksum);
   uint32_t sum = ComputeFlashPkgChecksum(written.get(), size);
   if (sum != stored) {
@@ -139,10 +141,7 @@ bool WritePackageFile(const char* path, const uint8_t* package, uint32_t size) {
   }
   // What every reader checks of the file alone (its message printed).
   if (CheckFlashPkgFile(written.get(), size) != 0) return false;
-  if (!file.Commit()) {
-    ConsolePrint("%s: Error creating package output file %s.\n", kUtilityTitle, path);
-    return false;
-  }
+  file.Keep();
   ConsolePrint("%s: Validated generated package successfully.\n", kUtilityTitle);
   return true;
 }

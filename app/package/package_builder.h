@@ -25,9 +25,8 @@ uint32_t PkgTotalSize(const PkgSpec& spec);
 // the manifest's reading found (nothing may stay a hole in the package).
 bool AssemblePackage(const PkgSpec& spec, AppBuffer* package);
 
-// Writes the package to the output file through a temporary file, reads
-// that back and checks its size, its checksum and the format's checks of
-// the file alone, and only then gives it the output name. False after the
-// message; no output file (and no temporary one) is then left, and a file
-// the output name had is untouched.
+// Writes the package to the output file under the name as given, reads it
+// back and checks its size, its checksum and the format's checks of the
+// file alone. False after the message; an output file this run made is
+// then taken away again, one that stood at the name keeps what was written.
 bool WritePackageFile(const char* path, const uint8_t* package, uint32_t size);

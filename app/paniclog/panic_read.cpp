@@ -148,9 +148,9 @@ uint32_t ReadPanicLog(uint32_t vxHandle, uint16_t slot, uint32_t mode, uint32_t 
     if (remaining < chunk) chunk = panic_log::kExtractTail;
   }
   if (!extract || status != 0) return status;
-  if (!file.Commit()) {
+  if (!file.Close()) {
     ConsolePrint("Write failed for log file!\n");
     return 1;
   }
-  return 0;
+  return file.Commit() ? 0 : 1;
 }

@@ -28,7 +28,7 @@ bool ModuleOf(uint32_t vxHandle, uint16_t slot, uint32_t* ssdHandle) {
 }
 
 // The file of a module's error history: cage, location, the unit serial
-// number (letters, digits, '-' and '_' only) and the card's SAS address.
+// number (as AppendModuleText keeps it) and the card's SAS address.
 bool SasPanicFileName(uint32_t ssdHandle, uint16_t slot, char* name) {
   uint8_t serial[kSerialNumberSize] = {};
   if (ScsiSerialNumber(ssdHandle, serial) != 0) {
@@ -90,8 +90,12 @@ uint32_t ExtractSasPanics(uint32_t vxHandle) {
       failed = true;
       continue;
     }
-    if (!file.Write(history.data(), kErrorHistorySize) || !file.Commit()) {
+    if (!file.Write(history.data(), kErrorHistorySize) || !file.Close()) {
       ConsolePrint("Failed writing Panic logs for Cage %02x Location = %s\n", SlotToCage(slot), SlotToLocation(slot));
+      failed = true;
+      continue;
+    }
+    if (!file.Commit()) {
       failed = true;
       continue;
     }

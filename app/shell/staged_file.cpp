@@ -1,6 +1,8 @@
 #include "app/shell/staged_file.h"
 
+#include "app/shell/console.h"
 #include "app/shell/file_slots.h"
+#include "app/shell/utility_names.h"
 #include "os/port.h"
 
 namespace {
@@ -47,6 +49,7 @@ bool StagedFile::Close() {
 bool StagedFile::Commit() {
   if (!Close()) return false;
   if (!FileRename(staging_.c_str(), name_.c_str())) {
+    ConsolePrint("\n%s: Error placing a file at its name. Name: %s.\n", kUtilityTitle, name_.c_str());
     Discard();
     return false;
   }

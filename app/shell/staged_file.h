@@ -1,6 +1,8 @@
-// A file written under a temporary name beside its final one ("<name>.part"
-// in the same directory) and given its final name only when every byte was
-// written: a run that fails half-way leaves no file that looks complete.
+// A file the program names by itself, written under a temporary name beside
+// its final one ("<name>.part" in the same directory) and given its final
+// name only when every byte was written: a run that fails half-way leaves
+// no file that looks complete. A name the user gives is written as given
+// (UserFile).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,9 @@ class StagedFile {
   // every byte reached it.
   bool Close();
   // Closes the file if it is open and gives it its final name; false (and
-  // no file) when the bytes or the name cannot be given.
+  // no file) when the bytes or the name cannot be given. A name that cannot
+  // be given (a folder stands there) is said here; callers that must tell
+  // a failed write apart call Close first.
   bool Commit();
   // Closes the file and takes it away.
   void Discard();

@@ -25,7 +25,10 @@ AdapterInfoBlock Card(uint32_t segment, uint32_t bus, uint32_t device = 0, uint3
 void AddSlots(emu::VirtualFiles& files) {
   const std::string slots = "/sys/bus/pci/slots/";
   files.AddFile(slots + ".9/address", "0000:03:00\n");   // hidden: skipped
-  files.AddFile(slots + "0-1/address", "0000:03:00\n");  // not a number: not taken
+  files.AddFile(slots + "3-1/address", "0000:06:00\n");  // Linux's second slot of number 3
+  files.AddFile(slots + "abc/address", "0000:08:00\n");  // a name without a number
+  files.AddFile(slots + "8/address", "10000:03:00\n");   // a card in domain 0x10000
+  files.AddFile(slots + "9/address", "0000:03:00:0\n");  // the card's name is only its start
   files.AddFile(slots + "10/address", "0000:03:001\n");  // the card's name is only its start
   files.AddFile(slots + "2/address", "0000:03:00\n");
   files.AddFile(slots + "2/power", "0\n");
@@ -106,8 +109,10 @@ TEST_F(SysfsLookups, SlotOfTheCard) {
       {"no slot", Card(0, 0x24), 0xFF},
       {"another domain", Card(1, 0x03), 0xFF},
       {"slot number beyond 8 bits", Card(0, 0x05), 0xFF},
-      // Names longer than ten characters match no slot (and fit the buffer).
-      {"segment above 0xFFFF", Card(0x10000, 0x03), 0xFF},
+      {"the number that leads the slot's name", Card(0, 0x06), 3},
+      {"a slot name without digits", Card(0, 0x08), 0xFF},
+      // The name is compared whole, whatever its length.
+      {"segment above 0xFFFF", Card(0x10000, 0x03), 8},
       {"bus above 0xFF", Card(0, 0x103), 0xFF},
       {"largest segment and bus", Card(0xFFFFFFFF, 0xFFFFFF, 31, 7), 0xFF},
   };

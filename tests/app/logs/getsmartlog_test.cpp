@@ -1,17 +1,21 @@
-// -getsmartlog: its words, and the module logs read whole (sizes from the
-// directory or the module's configuration, failures, empty logs).
+// -getsmartlog: its words, the module logs read whole (sizes from the
+// directory or the module's configuration, failures, empty logs), and log
+// files that cannot take their names.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/logs/smart_log_collect.h"
+#include "app/logs/smart_log_file.h"
 #include "app/logs/smart_log_read.h"
+#include "app/logs/ssd_event_log_text.h"
 #include "app/shell/command_operations.h"
 #include "app/shell/memory_strings.h"
 #include "app/shell/program_state.h"
 #include "app_test_support.h"
 #include "card_fixture.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -169,6 +173,31 @@ TEST_F(ModuleLogs, AFailingReadGivesNoLog) {
     EXPECT_EQ(ReadSmartLog(vx_, ssd_, c.log, &log, &sectors), 1u);
     EXPECT_FALSE(log);
     EXPECT_EQ(sectors, 0u);
+  }
+}
+
+// A folder standing at a log's name: every byte was written, but the file
+// cannot be put at its name. That is what is said, and nothing is left
+// beside the folder.
+TEST_F(ModuleLogs, ALogFileThatCannotTakeItsNameSaysSo) {
+  const std::string name = "SSDEventLog_slot04.bin";
+  const AppBuffer log(2 * 512);
+  const struct {
+    const char* what;
+    bool (*write)(const std::string& name, const AppBuffer& log);
+  } writers[] = {
+      {"the SSD event log's text",
+       [](const std::string& n, const AppBuffer& l) { return WriteSsdEventLogText(n.c_str(), l.get(), 2) == 0; }},
+      {"a log as it came",
+       [](const std::string& n, const AppBuffer& l) { return SaveSmartLogFile(n.c_str(), l, 2, "System Event Log"); }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.what);
+    app_test::ScratchFolder folder;
+    std::filesystem::create_directory(name);
+    EXPECT_FALSE(w.write(name, log));
+    EXPECT_EQ(card().TakeOutput(), app_test::Message("Error placing a file at its name. Name: " + name + "."));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
   }
 }
 

@@ -1,6 +1,7 @@
 // Generated log file names: the parts in their order, the module's
-// identifiers, the date stamp from the clock, failing module queries, names
-// that do not fit and module texts that could lead out of a directory.
+// identifiers as the module gives them (less what could lead out of a
+// folder), the date stamp from the clock, failing module queries and names
+// that do not fit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,10 +100,14 @@ TEST_F(LogFileName, ModuleIdentifiersAsTheModuleGivesThem) {
       {"ZK 4 2", '0', "2519", "L_3039313532_ZK42.bin"},
       // the words 0x2E and 0x1234
       {"A", '.', std::string("\x34\x12\0\0", 4), "L_2e00001234_A.bin"},
-      // what could name another directory, or a hidden file, is left out
-      {"../../etc/x", '0', "2519", "L_3039313532_etcx.bin"},
-      {"/tmp/..", '0', "2519", "L_3039313532_tmp.bin"},
-      {"a%s\\b*?", '0', "2519", "L_3039313532_asb.bin"},
+      // only blanks and tabs are taken out; the rest is the module's text
+      {"ZK.2406+A01 04", '0', "2519", "L_3039313532_ZK.2406+A0104.bin"},
+      {"a%s\\b*?\tc", '0', "2519", "L_3039313532_a%s\\b*?c.bin"},
+      // a '/' would name another directory and a control byte has no place
+      // in a name: both are left out, so the name stays in its folder
+      {"../../etc/x", '0', "2519", "L_3039313532_....etcx.bin"},
+      {"/tmp/..", '0', "2519", "L_3039313532_tmp...bin"},
+      {"a\x01\nb\x7f\x1f\xe9", '0', "2519", "L_3039313532_ab\xe9.bin"},
       {"", '0', "2519", "L_3039313532_.bin"},
   };
   for (const Case& c : cases) {

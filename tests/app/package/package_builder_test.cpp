@@ -2,8 +2,7 @@
 // image files is byte for byte the package the reader's fixture builds and
 // passes the whole validation against the default card; an image that
 // changes or vanishes after the manifest was read fails the assembly; the
-// file is written under a temporary name, read back and checked, and only
-// then takes its name.
+// file is written under the name as given, read back and checked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,49 +118,57 @@ TEST_F(PackageBuilder, AnImageThatChangedOrVanishedSinceTheManifestWasReadFailsT
   }
 }
 
-TEST_F(PackageBuilder, TheFileTakesItsNameOnlyAfterItWasReadBackAndChecked) {
+TEST_F(PackageBuilder, ThePackageIsWrittenUnderTheNameAsGivenThenReadBackAndChecked) {
   std::vector<uint8_t> package = pkg_test::BuildPackage(pkg_test::DefaultCardPackage());
   const std::string out = WriteText("out.pkg", "an older package");
+  fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_hard_link(out, PathOf("copy.pkg"));
   ASSERT_TRUE(WritePackageFile(out.c_str(), package.data(), static_cast<uint32_t>(package.size())));
   EXPECT_EQ(card().TakeOutput(), kTitle + ": Writing combined image to output file " + out + ".\n" + kTitle +
                                      ": Output Package File generated.\n" + kTitle +
                                      ": Validating generated output package file.\n" + kTitle +
                                      ": Validated generated package successfully.\n");
   EXPECT_EQ(Read(out), package);
-  EXPECT_EQ(Names(), std::vector<std::string>{"out.pkg"});
+  // The file the name had is written: it keeps its mode and its other link.
+  EXPECT_EQ(Read(PathOf("copy.pkg")), package);
+  EXPECT_EQ(fs::status(out).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"copy.pkg", "out.pkg"}));
 }
 
-TEST_F(PackageBuilder, AFailedWriteLeavesNoFileAndTheOldOneUntouched) {
-  std::vector<uint8_t> good = pkg_test::BuildPackage(pkg_test::DefaultCardPackage());
+// A package that fails is never left under a name where nothing stood: it
+// could be flashed later. A file the user already had at the name was
+// written as given and holds what was written.
+TEST_F(PackageBuilder, AFailedWriteTakesAwayOnlyAFileItMade) {
   pkg_test::PkgFields twoFirmware = pkg_test::DefaultCardPackage();
   twoFirmware.entries.push_back(twoFirmware.entries[0]);
+  const std::vector<uint8_t> refused = pkg_test::BuildPackage(twoFirmware);
   const std::string writing = ": Writing combined image to output file ";
   const std::string checked = kTitle + ": Output Package File generated.\n" + kTitle +
                               ": Validating generated output package file.\n";
   struct Row {
     const char* name;
     std::string output;  // the path written to
-    std::vector<uint8_t> package;
     std::string tail;    // after the writing line
   };
   const Row rows[] = {
-      {"no such folder", PathOf("missing/out.pkg"), good,
+      {"no such folder", PathOf("missing/out.pkg"),
        kTitle + ": Error creating package output file " + PathOf("missing/out.pkg") + ".\n"},
-      {"the name is a folder's", PathOf("folder"), good,
-       checked + kTitle + ": Error creating package output file " + PathOf("folder") + ".\n"},
-      {"refused by the reader", PathOf("old.pkg"), pkg_test::BuildPackage(twoFirmware),
+      {"the name is a folder's", PathOf("folder"),
+       kTitle + ": Error creating package output file " + PathOf("folder") + ".\n"},
+      {"refused by the reader, a new file", PathOf("new.pkg"),
+       checked + "\t\tPackage contains more than one controller firmware image.\n\n"},
+      {"refused by the reader, the user's file", PathOf("old.pkg"),
        checked + "\t\tPackage contains more than one controller firmware image.\n\n"},
   };
   fs::create_directories(PathOf("folder"));
   WriteText("old.pkg", "an older package");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_FALSE(WritePackageFile(row.output.c_str(), row.package.data(), static_cast<uint32_t>(row.package.size())));
+    EXPECT_FALSE(WritePackageFile(row.output.c_str(), refused.data(), static_cast<uint32_t>(refused.size())));
     EXPECT_EQ(card().TakeOutput(), kTitle + writing + row.output + ".\n" + row.tail);
     EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "old.pkg"}));
   }
-  EXPECT_EQ(Read(PathOf("old.pkg")), std::vector<uint8_t>({'a', 'n', ' ', 'o', 'l', 'd', 'e', 'r', ' ', 'p', 'a',
-                                                          'c', 'k', 'a', 'g', 'e'}));
+  EXPECT_EQ(Read(PathOf("old.pkg")), refused);
   EXPECT_TRUE(fs::is_directory(PathOf("folder")));
 }
 

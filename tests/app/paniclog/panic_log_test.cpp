@@ -253,12 +253,22 @@ TEST_F(PanicLogTest, ContinuePromptOnlyGoesOnForYes) {
   }
 }
 
-TEST_F(PanicLogTest, FileNameKeepsOnlySafeCharactersOfTheSerial) {
-  Module().serial = "../A/B C\\D.E";
-  std::string name = FileName(2);
-  EXPECT_EQ(name.find('/'), std::string::npos) << name;
-  EXPECT_EQ(name.find(".."), std::string::npos) << name;
-  EXPECT_EQ(name.substr(0, 16), "01_Upper_02_ABCD") << name;
+TEST_F(PanicLogTest, FileNameKeepsTheSerialLessBlanksAndWhatLeadsOutOfTheFolder) {
+  const struct {
+    const char* serial;
+    const char* start;
+  } cases[] = {
+      {"ZK.2406+A01 04", "01_Upper_02_ZK.2406+A0104_"},
+      {"../A/B C\\D.E", "01_Upper_02_..ABC\\D.E_"},
+      {"\tX\x01\x7fY\n", "01_Upper_02_XY_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serial);
+    Module().serial = c.serial;
+    std::string name = FileName(2);
+    EXPECT_EQ(name.find('/'), std::string::npos) << name;
+    EXPECT_EQ(name.substr(0, std::string(c.start).size()), c.start) << name;
+  }
 }
 
 TEST_F(PanicLogTest, QueryPrintsTheTableAndTheDetail) {

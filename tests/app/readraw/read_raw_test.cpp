@@ -3,7 +3,12 @@
 // file against the emulated module's block tables.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +30,7 @@ using app_test::ScratchFolder;
 
 constexpr uint8_t kSlot = 4;
 constexpr uint16_t kRawRead = 0xC00C;
+constexpr size_t kPageBytes = 16384;  // the default module's flash page
 
 const std::string kUsage =
     "Usage :\n  tessvarc  <-c controller #>  -readraw  <-p pageAddr(hex)>  <-s slotNum #>  <-f fileName>\n";
@@ -289,6 +295,66 @@ TEST_F(ReadRawTest, FailuresExitOneAndLeaveNoFile) {
     limit.reset();
     EXPECT_EQ(card_->TakeOutput(), c.output);
     EXPECT_TRUE(folder.Names().empty());
+  }
+}
+
+// The page goes where the name the user gave points, as any tool writes a
+// file: what stands there is written, not replaced (a FIFO stands for any
+// file that is no regular one, a device included, which a test run as
+// root must not risk), and no other name is touched. The name is the whole
+// of it: no longer name is needed.
+TEST_F(ReadRawTest, ThePageIsWrittenWhereTheNamePoints) {
+  namespace fs = std::filesystem;
+  const std::string longName(255, 'p');
+  struct Case {
+    const char* what;
+    std::string name;
+    void (*plant)();
+    void (*check)();
+  };
+  const Case cases[] = {
+      {"a file of the user's keeps its mode and its other link", "page.bin",
+       [] {
+         std::ofstream("page.bin") << "an older page";
+         fs::permissions("page.bin", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         fs::create_hard_link("page.bin", "other.bin");
+       },
+       [] {
+         EXPECT_EQ(fs::status("page.bin").permissions(),
+                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         EXPECT_EQ(fs::hard_link_count("page.bin"), 2u);
+         EXPECT_EQ(ScratchFolder::Read("other.bin"), ScratchFolder::Read("page.bin"));
+       }},
+      {"a file the user keeps beside it is left alone", "page.bin", [] { std::ofstream("page.bin.part") << "mine"; },
+       [] { EXPECT_EQ(ScratchFolder::Read("page.bin.part"), std::vector<uint8_t>({'m', 'i', 'n', 'e'})); }},
+      {"a link is written through", "link.bin",
+       [] {
+         std::ofstream("target.bin") << "old";
+         fs::create_symlink("target.bin", "link.bin");
+       },
+       [] {
+         EXPECT_TRUE(fs::is_symlink("link.bin"));
+         EXPECT_EQ(ScratchFolder::Read("target.bin").size(), kPageBytes);
+       }},
+      {"a FIFO stays a FIFO", "pipe", [] { ASSERT_EQ(mkfifo("pipe", 0600), 0); },
+       [] { EXPECT_TRUE(fs::is_fifo("pipe")); }},
+      {"the longest name a folder takes", longName, [] {}, [] {}},
+  };
+  const std::string done = "\nRequested Block Type: USER\nNo Re-Mapped Blocks found\nReading Physical Page... Done\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    c.plant();
+    const std::vector<std::string> before = folder.Names();
+    EXPECT_EQ(ReadRawPage(0x00200000, 0, kSlot, c.name.c_str()), 0u);
+    EXPECT_EQ(card_->TakeOutput(), done);
+    c.check();
+    std::vector<std::string> after = before;
+    if (c.name == "page.bin" || c.name == longName) after.push_back(c.name);
+    std::sort(after.begin(), after.end());
+    after.erase(std::unique(after.begin(), after.end()), after.end());
+    EXPECT_EQ(folder.Names(), after);
+    if (fs::is_regular_file(c.name)) EXPECT_EQ(ScratchFolder::Read(c.name).size(), kPageBytes);
   }
 }
 
