@@ -1,5 +1,18 @@
 #include "app/card/controller_facts.h"
 
-#include "ctl/ioc/ioc_facts_held.h"
+#include "app/shell/console.h"
+#include "app/shell/program_state.h"
+#include "app/shell/utility_names.h"
+#include "cardlib/modules/module_handles.h"
+#include "ctl/facade/qmx.h"
 
-bool IocFactsAnswered(const CardInfo& info) { return IocFactsHeld(info.iocFacts, sizeof info.iocFacts); }
+bool RequireControllerFacts() {
+  uint32_t vx = 0;
+  bool held = false;
+  if (LibZKGetVXHandle(SelectedController - 1, &vx) == 0) {
+    LibHandle adapter = vx;
+    if (QmxAdapterHoldsFacts(&adapter, &held) != kLibOk) held = false;
+  }
+  if (!held) ConsoleDiagnostic("\n%s: Failed getting controller information.\n", kUtilityTitle);
+  return held;
+}

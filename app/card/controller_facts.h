@@ -1,10 +1,13 @@
-// Whether the controller answered IOC FACTS for the card information: a
-// card whose controller refuses them tells nothing its devices can be
-// listed by (their slots, their protocol), so a listing must not go on.
+// Whether the controller gave the library its IOC FACTS: a card whose
+// controller refuses them tells nothing its devices can be found by (their
+// slots, their protocol), so a command that needs its modules must not go
+// on as if the card had none.
 #pragma once
 
-#include "cardlib/libzk.h"
+#include <cstdint>
 
-// True when the IOC FACTS reply the card information holds was written
-// (its message length covers the status) and carries IOCStatus 0.
-bool IocFactsAnswered(const CardInfo& info);
+// True when the library holds the IOC FACTS of the selected controller (its
+// information is asked first, which gives the controller one more chance to
+// answer them). Otherwise prints "Failed getting controller information."
+// and answers false: the command fails.
+bool RequireControllerFacts();

@@ -9,6 +9,7 @@
 // half converted or without its volume unless the output says so.
 #include <vector>
 
+#include "app/card/controller_facts.h"
 #include "app/card/adapter_reset.h"
 #include "app/card/card_state.h"
 #include "app/card/device_protocol.h"
@@ -481,5 +482,6 @@ int DlcCommandExec(CommandContext* context) {
   DlcOptions options{};
   AppBuffer record = TakeParams(context);
   if (record) MemCopy(&options, record.get(), sizeof options);
+  if (!RequireControllerFacts()) return 1;
   return static_cast<int>(RunDlc(options));
 }

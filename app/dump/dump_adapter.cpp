@@ -75,11 +75,11 @@ void DumpFacts(uint32_t file, uint32_t vx, const CardInfo& info) {
   uint8_t reply[port_facts_reply::kSize] = {};
   uint32_t size = sizeof reply;
   IocStatusInfo status{};
-  // A controller that does not answer PORT FACTS still has its pages dumped.
-  if (QmxGetPortFacts(&adapter, kFirstPort, reply, &size, &status) == kLibOk) {
-    uint32_t got = size < sizeof reply ? size : static_cast<uint32_t>(sizeof reply);
-    DumpHexBlock(file, reply, ClampHexLength(4u * reply[message_reply::kMessageLength], got), "PortFactsReply");
-  }
+  // A controller that does not answer PORT FACTS gets no page sections:
+  // the dump goes on with its modules.
+  if (QmxGetPortFacts(&adapter, kFirstPort, reply, &size, &status) != kLibOk) return;
+  uint32_t got = size < sizeof reply ? size : static_cast<uint32_t>(sizeof reply);
+  DumpHexBlock(file, reply, ClampHexLength(4u * reply[message_reply::kMessageLength], got), "PortFactsReply");
   uint16_t iocStatus = 0;
   uint32_t iocLogInfo = 0;
   PageDumpTarget target{file, vx, &iocStatus, &iocLogInfo};

@@ -1,6 +1,8 @@
 // -dump <file name>: the command's words or its prompt, then the dump of the
 // selected controller.
 #include "app/dump/dump_adapter.h"
+
+#include "app/card/controller_facts.h"
 #include "app/shell/command_operations.h"
 #include "app/shell/console.h"
 #include "app/shell/keyboard_input.h"
@@ -43,6 +45,7 @@ int DumpCommandExec(CommandContext* context) {
   AppBuffer record = TakeParams(context);
   auto* options = record.As<DumpOptions>();
   if (options == nullptr) return 1;
+  if (!RequireControllerFacts()) return 1;
   uint32_t result = DumpAdapter(SelectedController - 1, options->fileName);
   return result == 0 ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 // through its block descriptor and formats itself by SCSI (sas_format.h).
 #include <vector>
 
+#include "app/card/controller_facts.h"
 #include "app/card/adapter_reset.h"
 #include "app/card/board_type.h"
 #include "app/card/card_state.h"
@@ -554,6 +555,7 @@ int FormatCommandExec(CommandContext* context) {
   FormatOptions options{};
   AppBuffer record = TakeParams(context);
   if (record) MemCopy(&options, record.get(), sizeof options);
+  if (!RequireControllerFacts()) return 1;
   FormatRun run;
   run.options = &options;
   uint32_t result = RunFormat(&run);

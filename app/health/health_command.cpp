@@ -1,5 +1,7 @@
 // -health: the verdict on one card and its modules, as text or JSON.
 #include "app/shell/banner_usage.h"
+
+#include "app/card/controller_facts.h"
 #include "app/card/board_type.h"
 #include "app/card/card_state.h"
 #include "app/shell/command_operations.h"
@@ -68,6 +70,7 @@ int RunHealth(const HealthOptions& options) {
     // Without the card there is no document: with -json that is a failure.
     return text ? 0 : 1;
   }
+  if (!RequireControllerFacts()) return 1;
   run.vx = run.info.adapterInfo.adapterHandle;
 
   if (text) {

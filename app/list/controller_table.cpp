@@ -8,9 +8,7 @@
 #include "app/shell/command_operations.h"
 #include "app/shell/console.h"
 #include "app/health/health_run.h"
-#include "app/images/fw_image_layout.h"
-#include "app/images/image_transfer.h"
-#include "app/images/image_upload.h"
+#include "app/list/firmware_head_versions.h"
 #include "app/list/list_layouts.h"
 #include "app/shell/memory_strings.h"
 #include "app/shell/program_state.h"
@@ -21,7 +19,6 @@
 
 namespace {
 
-static_assert(FwImageHeader::kPackageVersion + 4 <= kImageHeadSize);
 static_assert(manufacturing_page5::kSasAddressHigh + 4 <= sizeof(CardInfo::mfgPage5));
 
 // The function bits of the PCI location word, taken before the shift.
@@ -48,16 +45,17 @@ void PrintTableHeading() {
 }
 
 // The package version of the firmware in the card's flash, from the head of
-// the image only: the whole image is not needed for four bytes.
+// the image only: the whole image is not needed for four bytes. "N/A" when
+// the flash holds no firmware image, as -list shows it; false when the head
+// cannot be read.
 bool ReadPackageVersion(uint32_t adapter, char* text, size_t size) {
-  AppBuffer head;
-  uint32_t imageSize = kImageHeadSize;
-  uint16_t iocStatus = 0;
-  uint32_t iocLogInfo = 0;
-  if (UploadImageBuffer(adapter, kImageTypeFirmware, &head, &imageSize, 0, &iocStatus, &iocLogInfo) == 0) {
-    return false;
+  FirmwareHeadVersions head;
+  if (!ReadFirmwareHeadVersions(adapter, &head)) return false;
+  if (!head.held) {
+    FormatString(text, size, "%s", "N/A");
+    return true;
   }
-  uint32_t version = GetLe32(head.get(), FwImageHeader::kPackageVersion);
+  uint32_t version = head.package;
   FormatString(text, size, "%02d.%02d.%02d.%02d", static_cast<int>(version >> 24),
                static_cast<int>((version >> 16) & 0xFF), static_cast<int>((version >> 8) & 0xFF),
                static_cast<int>(version & 0xFF));

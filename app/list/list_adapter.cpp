@@ -7,11 +7,10 @@
 #include "app/card/card_state.h"
 #include "app/card/config_page_layouts.h"
 #include "app/card/controller_facts.h"
+#include "app/list/firmware_head_versions.h"
 #include "app/shell/console.h"
 #include "app/images/flash_version.h"
-#include "app/images/fw_image_layout.h"
 #include "app/images/image_transfer.h"
-#include "app/images/image_upload.h"
 #include "app/images/option_rom_layout.h"
 #include "app/shell/json_writer.h"
 #include "app/list/list_layouts.h"
@@ -120,19 +119,11 @@ ListVersions ReadVersions(uint32_t vx, const Page223Buffer& page223) {
     v.uefiBsd = GetLe32(page223.data(), kPage223UefiVersion);
     return v;
   }
-  AppBuffer head;
-  uint32_t imageSize = 0;
-  uint16_t iocStatus = 0;
-  uint32_t iocLogInfo = 0;
-  // An image shorter than its header's version words (none in flash at
-  // all, for one) has no versions to show.
-  static_assert(FwImageHeader::kPackageVersion + 4 <= kImageHeadSize);
-  static_assert(FwImageHeader::kFirmwareVersion < FwImageHeader::kPackageVersion);
-  if (UploadImageBuffer(vx, kImageTypeFirmware, &head, &imageSize, 0, &iocStatus, &iocLogInfo) == 1 &&
-      head && imageSize >= FwImageHeader::kPackageVersion + 4) {
+  FirmwareHeadVersions head;
+  if (ReadFirmwareHeadVersions(vx, &head) && head.held) {
     v.imageRead = true;
-    v.package = GetLe32(head.get(), FwImageHeader::kPackageVersion);
-    v.firmware = GetLe32(head.get(), FwImageHeader::kFirmwareVersion);
+    v.package = head.package;
+    v.firmware = head.firmware;
   }
   v.legacyBios = kNoRomVersion;
   v.uefiBsd = kNoRomVersion;
@@ -280,8 +271,7 @@ int PrintAdapterInfo(JsonWriter* json, Page223Buffer* page223, bool* controllerL
   if (status != 0) return text ? static_cast<int>(status) : kListJsonCardFailed;
   // Without its facts the card's devices were found blind (no slots, no
   // protocol): what they would show is not the card's.
-  if (!IocFactsAnswered(info)) {
-    ConsoleDiagnostic("\n%s: Failed getting controller information.\n", kUtilityTitle);
+  if (!RequireControllerFacts()) {
     *controllerLost = true;
     return text ? 1 : kListJsonCardFailed;
   }

@@ -1,6 +1,7 @@
 // -getsmartlog: the command's words or the interactive dialogue, then the
 // collection of the logs of the selected controller.
 #include "app/logs/smart_log_collect.h"
+#include "app/card/controller_facts.h"
 #include "app/shell/command_operations.h"
 #include "app/shell/console.h"
 #include "app/shell/keyboard_input.h"
@@ -88,6 +89,7 @@ int GetSmartLogCommandExec(CommandContext* context) {
   AppBuffer record = TakeParams(context);
   auto* options = record.As<GetSmartLogOptions>();
   if (options == nullptr) return 1;
+  if (!RequireControllerFacts()) return 1;
   uint32_t result = CollectSlotLogs(SelectedController - 1, *options);
   return result == 0 ? 0 : 1;
 }

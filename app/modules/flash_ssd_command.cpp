@@ -2,6 +2,8 @@
 // takes the customer IDs the image carries (and gets its own back after
 // the download); a module that speaks SAS takes the image as WRITE BUFFER.
 #include <cstdint>
+
+#include "app/card/controller_facts.h"
 #include <utility>
 
 #include "app/card/device_protocol.h"
@@ -153,6 +155,7 @@ int FlashSsdCommandExec(CommandContext* context) {
   AppBuffer image = TakeFile(context);
   auto* options = record.As<FlashSsdOptions>();
   if (options == nullptr) return 1;
+  if (!RequireControllerFacts()) return 1;
   const uint32_t imageLength = static_cast<uint32_t>(image.size());
   uint32_t adapterIndex = SelectedController - 1;
   uint16_t slot = options->slot;

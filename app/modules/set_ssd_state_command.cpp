@@ -4,6 +4,8 @@
 // non-volatile page too; then waits for the controller and rediscovers the
 // adapter.
 #include <cstdint>
+
+#include "app/card/controller_facts.h"
 #include <vector>
 
 #include "app/card/slot_naming.h"
@@ -194,6 +196,7 @@ int SetSsdStateCommandExec(CommandContext* context) {
   auto* stored = record.As<SsdStateOptions>();
   if (stored == nullptr) return 1;
   SsdStateOptions options = *stored;
+  if (!RequireControllerFacts()) return 1;
 
   CardInfo info;
   MemSet(&info, 0, sizeof info);

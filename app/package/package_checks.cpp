@@ -1,6 +1,7 @@
 // The checks of a flash package: the file alone first (so that every later
 // read stays inside it), then each entry's image against the selected card.
 #include <string>
+#include "app/card/controller_facts.h"
 
 #include "app/card/board_type.h"
 #include "app/images/bios_image_check.h"
@@ -51,6 +52,9 @@ bool KnownType(uint8_t type) { return type >= kPkgImageFirmware && type <= kPkgI
 // or unreadable (messages printed), 2 when a module's protocol cannot be
 // had (the validation ends at once).
 uint32_t CheckModulesFor(const Entry& entry, uint32_t vx) {
+  // Without the controller's facts no module was looked for: the entry
+  // would find none to check and none to update.
+  if (!RequireControllerFacts()) return 2;
   uint32_t result = 0;
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssd = kNoModuleHandle;

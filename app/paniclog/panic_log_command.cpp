@@ -1,6 +1,8 @@
 // -paniclog -f extract | erase | query: the words (or the menu), then the
 // function for the protocol the card's modules speak.
 #include "app/card/device_protocol.h"
+
+#include "app/card/controller_facts.h"
 #include "app/paniclog/panic_log.h"
 #include "app/shell/command_operations.h"
 #include "app/shell/console.h"
@@ -75,6 +77,7 @@ int PanicLogCommandExec(CommandContext* context) {
     ConsolePrint("\n%s: Failed getting controller information.\n", kUtilityTitle);
     return 1;
   }
+  if (!RequireControllerFacts()) return 1;
   uint32_t protocol = 0;
   if (CheckMixedProtocol(vxHandle, &protocol) != 0) return 1;
   const bool sata = protocol == kProtocolSata;

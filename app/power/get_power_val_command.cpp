@@ -3,6 +3,7 @@
 // sensors; on any other valid board the command says so and succeeds.
 #include <cstdint>
 
+#include "app/card/controller_facts.h"
 #include "app/card/board_type.h"
 #include "app/card/config_page_layouts.h"
 #include "app/card/page_readers.h"
@@ -33,6 +34,7 @@ int GetPowerValCommandParse(int count, char** words, CommandContext*) {
 }
 
 int GetPowerValCommandExec(CommandContext* context) {
+  if (!RequireControllerFacts()) return 1;
   CardInfo info{};
   uint32_t status = GetCardInfo(SelectedController - 1, &info);
   if (status != 0) {

@@ -2,6 +2,8 @@
 // advanced power management, and (with -set, or at the prompt) a new slot
 // power value, which takes effect after the controller's reset.
 #include <cstdint>
+
+#include "app/card/controller_facts.h"
 #include <cstring>
 
 #include "app/card/adapter_reset.h"
@@ -200,6 +202,7 @@ int PowerCommandExec(CommandContext* context) {
   AppBuffer record = TakeParams(context);
   auto* options = record.As<PowerOptions>();
   if (options == nullptr) return 1;
+  if (!RequireControllerFacts()) return 1;
   int result = RunPower(options);
   return result;
 }

@@ -1,6 +1,8 @@
 // -readraw -p <page address> -s <slot> -f <file>: the words or the prompts,
 // then the page read.
 #include "app/readraw/read_raw.h"
+
+#include "app/card/controller_facts.h"
 #include "app/shell/command_operations.h"
 #include "app/shell/console.h"
 #include "app/shell/hex_number.h"
@@ -102,5 +104,6 @@ int ReadRawCommandExec(CommandContext* context) {
   AppBuffer record = TakeParams(context);
   auto* request = record.As<ReadRawRequest>();
   if (request == nullptr) return 1;
+  if (!RequireControllerFacts()) return 1;
   return ReadRawPage(request->addressLow, request->addressHigh, request->slot, request->fileName) == 0 ? 0 : 1;
 }

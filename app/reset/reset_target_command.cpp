@@ -3,6 +3,7 @@
 // card.
 #include <cstdint>
 
+#include "app/card/controller_facts.h"
 #include "app/card/card_state.h"
 #include "app/card/slot_naming.h"
 #include "app/card/target_reset.h"
@@ -157,6 +158,7 @@ int ResetTargetCommandExec(CommandContext* context) {
   uint32_t vxHandle = 0;
   bool unconfigured = false;
   if (LibZKGetVXHandle(SelectedController - 1, &vxHandle) != 0) return 1;
+  if (!RequireControllerFacts()) return 1;
   if (CheckCardState(&unconfigured) != 0) return 1;
   return unconfigured ? ResetModule(vxHandle, slot) : ResetVolume(vxHandle);
 }

@@ -49,7 +49,10 @@ LibStatus GetAdapterInfo(LibContext* context, uint32_t index, const LibHandle* a
 
   if (!record->infoValid) {
     // IOC FACTS failed at discovery: ask the driver about the adapter again,
-    // and the controller for its facts.
+    // and the controller for its facts. The adapter stays without the valid
+    // mark until the facts come, so each request for its information asks
+    // again: an adapter whose controller keeps refusing them is never taken
+    // for one that has no devices.
     AdapterInfoBlock* info = &record->info;
     info->adapterHandle = record->header.handle;
     uint8_t iocInformation[ioc_info_block::kSize] = {};
@@ -65,7 +68,7 @@ LibStatus GetAdapterInfo(LibContext* context, uint32_t index, const LibHandle* a
       IsRaidCapable(context, &handle, &raidCapable);
       record->raidCapable = raidCapable;
       info->raidCapable = raidCapable;
-      record->infoValid = 1;
+      record->infoValid = factsCame ? 1 : 0;
     }
     FillIoUnitInfo(context, record);
     // Discovery left the devices and the RAID state of an adapter without

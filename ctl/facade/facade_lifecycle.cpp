@@ -45,6 +45,17 @@ LibStatus QmxGetAdapterInfo(uint32_t index, const LibHandle* adapter, AdapterInf
   return GetAdapterInfo(context, index, adapter, info, size != nullptr ? *size : 0);
 }
 
+LibStatus QmxAdapterHoldsFacts(const LibHandle* adapter, bool* held) {
+  if (held != nullptr) *held = false;
+  LibContext* context = BoundContext();
+  if (context == nullptr) return kLibFailure;
+  AdapterRecord* record = nullptr;
+  LibStatus status = FindAdapter(context, adapter, &record);
+  if (status != kLibOk) return status;
+  if (held != nullptr) *held = AdapterHasFacts(record);
+  return kLibOk;
+}
+
 LibStatus QmxGetLastStatus(IocStatusInfo* status) {
   LibContext* context = BoundContext();
   if (context == nullptr) return kLibOk;

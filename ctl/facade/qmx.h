@@ -32,6 +32,10 @@ LibStatus QmxRefreshAdapter(const LibHandle* adapter);
 // The index-th adapter (adapter null; 50 past the end) or the adapter with
 // the handle; the whole block is copied when one is given.
 LibStatus QmxGetAdapterInfo(uint32_t index, const LibHandle* adapter, AdapterInfoBlock* info, uint32_t* size);
+// Whether the adapter holds the IOC FACTS its controller answered: without
+// them its devices were not looked for. Nothing is sent; *held is false on
+// any failure (54 for an unknown adapter).
+LibStatus QmxAdapterHoldsFacts(const LibHandle* adapter, bool* held);
 LibStatus QmxGetDeviceCount(const LibHandle* adapter, uint32_t* count);
 // The device with the handle (device not null) or the index-th device of the
 // adapter (48 past the end), identified first when that was not done yet;

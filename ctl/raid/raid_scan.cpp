@@ -85,13 +85,17 @@ LibStatus AddVolume(LibContext* context, AdapterRecord* adapter, const PageCopy&
   volume->raidType = Get8(p, raid_volume_page0::kVolumeType);
   AssignObjectHandle(context, &volume->header, kKindWordVolume, IocNumber(adapter), bus, target, 0);
 
-  if (VolumeIsLive(state, flags)) {
-    DeviceRecord* device = nullptr;
-    status = FindDeviceByDevHandle(context, &adapterHandle, &device, devHandle);
-    if (status != kLibOk) return status;
+  // The target with the volume's DevHandle is the volume's, live or not: a
+  // live volume must have one; the one the device scan kept for an inactive
+  // volume is no module of its own either.
+  DeviceRecord* device = nullptr;
+  status = FindDeviceByDevHandle(context, &adapterHandle, &device, devHandle);
+  if (status != kLibOk && VolumeIsLive(state, flags)) return status;
+  if (status == kLibOk) {
     device->peripheralType = inquiry_data::kTypeVolumeTarget;
     SetDeviceVolumeHandle(device, volume->header.handle);
   }
+  status = kLibOk;
   volume->hotSparePool = Get8(p, raid_volume_page0::kHotSparePool);
 
   // The member count is the page's word: only entries inside the page count.

@@ -65,7 +65,9 @@ TEST_F(DumpAdapterTest, TheRaidFamiliesOnlyWithIntegratedRaid) {
   }
 }
 
-TEST_F(DumpAdapterTest, PortFactsOfPortZeroAndItsFailureKeepsThePages) {
+// PORT FACTS of port 0 (the card's one port); when it fails the page
+// sections are skipped and the dump goes on with the modules.
+TEST_F(DumpAdapterTest, PortFactsOfPortZeroAndItsFailureSkipsThePages) {
   StartWith(0x00001A5C);
   std::string text = Dump();
   auto facts = Commands(kPortFacts);
@@ -77,9 +79,13 @@ TEST_F(DumpAdapterTest, PortFactsOfPortZeroAndItsFailureKeepsThePages) {
   card().FailIoctl(0xC0484C14, 5, -1, kPortFacts);  // the COMMAND ioctl of PORT FACTS: EIO
   text = Dump();
   EXPECT_FALSE(Has(text, "PortFactsReply"));
-  EXPECT_TRUE(Has(text, "\nManufacturingPage0\n"));
-  EXPECT_TRUE(Has(text, "\nDriverMappingPage0 / 0007\n"));
+  EXPECT_TRUE(Has(text, "\nIOCFactsReply\n"));
+  for (const char* page : {"ManufacturingPage", "IOUnitPage", "IO Unit Page 2 is obsolete", "RAIDVolumePage0",
+                           "SASIOUnitPage", "SASDevicePage0", "DriverMappingPage0"}) {
+    EXPECT_FALSE(Has(text, page)) << page;
+  }
   EXPECT_TRUE(Has(text, "\nATA IDENTIFY DEVICE for SSD 0004 \n"));
+  EXPECT_TRUE(Has(text, "\nSMART Values for SSD 0007\n"));
 }
 
 TEST_F(DumpAdapterTest, AReplyCutShortIsWrittenAsFarAsItCame) {

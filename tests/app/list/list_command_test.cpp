@@ -340,23 +340,31 @@ TEST_F(ListSectionTest, CardInformationFailurePrintsNothing) {
 // A controller that refuses IOC FACTS: the card's devices were found
 // without them, so the section says the controller's information failed
 // and the command ends there.
+// The listing reads the facts the library holds: a controller that refused
+// them at discovery and keeps refusing ends the listing, whatever a request
+// of the listing's own would get; one that answered them at discovery is
+// listed even when it refuses them later.
 TEST_F(ListSectionTest, RefusedIocFactsEndTheListing) {
   for (uint16_t status : {0x0001, 0x0004}) {
     SCOPED_TRACE(status);
-    card().AnswerFunction(0x03, status, 0, -1);
+    emu::HostModel host = emu::DefaultHost();
+    emu::Fault refused;
+    refused.kind = emu::FaultKind::kAnswer;
+    refused.function = 0x03;
+    refused.iocStatus = status;
+    refused.times = -1;
+    host.faults.push_back(refused);
+    Start(std::move(host));
     EXPECT_EQ(AdapterText(), "\n" + app_test::kTitle + ": Failed getting controller information.\n");
     EXPECT_EQ(result_, 1);
     EXPECT_TRUE(lost_);
     EXPECT_EQ(AdapterJson(), "{}");
     EXPECT_EQ(result_, kListJsonCardFailed);
     EXPECT_TRUE(lost_);
-    card().ClearFaults();
+    LibZKClose();
   }
-  // A reply cut before its status says nothing either.
-  card().CutReply(0x03, 8, -1);
-  AdapterText();
-  EXPECT_TRUE(lost_);
-  card().ClearFaults();
+  Start(emu::DefaultHost());
+  card().AnswerFunction(0x03, 0x0004, 0, -1);
   EXPECT_NE(AdapterText(), "");
   EXPECT_EQ(result_, 0);
   EXPECT_FALSE(lost_);

@@ -125,6 +125,28 @@ TEST_F(DeviceScan, TheVolumeWalkKeepsToMaxVolumes) {
   EXPECT_EQ(volume->next, nullptr);
 }
 
+// The target with a volume's DevHandle is the volume's whatever the volume's
+// state: the scan itself runs with the flags, so an inactive volume whose
+// target the device scan kept is not left as a device of its own.
+TEST_F(DeviceScan, AVolumesTargetIsTheVolumesLiveOrNot) {
+  struct Case {
+    const char* what;
+    uint32_t statusFlags;
+  } cases[] = {{"enabled", 0x1}, {"enabled and inactive", 0x5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    emu::HostModel host = CardFile("default");
+    host.FirstAdapter()->raid.volumes.front().statusFlags = c.statusFlags;
+    StartScannedCard(host);
+    const AdapterRecord* adapter = FirstAdapterRecord();
+    ASSERT_NE(adapter->volumes, nullptr);
+    EXPECT_EQ(DeviceHandles(adapter), (std::vector<uint16_t>{0x0040}));  // the target is kept
+    for (const DeviceRecord* d = adapter->devices; d != nullptr; d = d->next) {
+      EXPECT_EQ(DeviceVolumeHandle(d), adapter->volumes->header.handle);
+    }
+  }
+}
+
 // A configuration that names its volume twice presents one target.
 TEST_F(DeviceScan, AVolumeNamedTwiceIsOneTarget) {
   Start(CardFile("default"));

@@ -423,22 +423,54 @@ TEST_F(Discovery, AnAdapterWithoutFactsIsScannedOnceTheyCome) {
 }
 
 // A controller that refuses IOC FACTS every time: its adapter stays, with
-// no device records, and its information still answers.
-TEST_F(Discovery, AnAdapterThatNeverAnswersFactsHasNoDevices) {
+// no device records and without the valid mark, so each request for its
+// information asks the facts again; the library says it holds none. One that
+// refuses them once more after discovery gets them on the next request, and
+// its devices are found then.
+TEST_F(Discovery, AnAdapterStaysWithoutFactsUntilTheyCome) {
   Start(emu::DefaultHost());
   card().ArmFault(FactsRefused(-1));
   uint32_t count = 0;
   ASSERT_EQ(Discover(kCardFlags, &count), kLibOk);
   EXPECT_EQ(count, 1u);
   const AdapterRecord* a = FirstAdapterRecord();
+  LibHandle handle = a->header.handle;
   EXPECT_EQ(a->devices, nullptr);
   EXPECT_EQ(a->volumes, nullptr);
-  AdapterInfoBlock info{};
-  EXPECT_EQ(QmxGetAdapterInfo(0, nullptr, &info, nullptr), kLibOk);
+  for (int request = 0; request < 2; ++request) {
+    card().ClearLog();
+    AdapterInfoBlock info{};
+    EXPECT_EQ(QmxGetAdapterInfo(0, nullptr, &info, nullptr), kLibOk);
+    EXPECT_EQ(card().CountFunction(0x03), 1u);  // asked again each time
+    EXPECT_EQ(a->infoValid, 0u);
+    EXPECT_EQ(info.raidCapable, 0u);
+    EXPECT_EQ(a->devices, nullptr);
+    EXPECT_EQ(a->volumes, nullptr);
+  }
+  card().ClearLog();
+  bool held = true;
+  EXPECT_EQ(QmxAdapterHoldsFacts(&handle, &held), kLibOk);
+  EXPECT_FALSE(held);
+  EXPECT_TRUE(card().log().empty());  // what the library holds: nothing sent
+
+  Start(emu::DefaultHost());
+  card().ArmFault(FactsRefused(2));
+  ASSERT_EQ(Discover(kCardFlags, &count), kLibOk);
+  a = FirstAdapterRecord();
+  handle = a->header.handle;
+  EXPECT_EQ(QmxGetAdapterInfo(0, nullptr, nullptr, nullptr), kLibOk);
+  EXPECT_EQ(a->infoValid, 0u);
+  EXPECT_EQ(DeviceSlots(a), std::vector<uint16_t>{});
+  EXPECT_EQ(QmxAdapterHoldsFacts(&handle, &held), kLibOk);
+  EXPECT_FALSE(held);
+  EXPECT_EQ(QmxGetAdapterInfo(0, nullptr, nullptr, nullptr), kLibOk);
   EXPECT_EQ(a->infoValid, 1u);
-  EXPECT_EQ(info.raidCapable, 0u);
-  EXPECT_EQ(a->devices, nullptr);
-  EXPECT_EQ(a->volumes, nullptr);
+  EXPECT_NE(a->volumes, nullptr);
+  EXPECT_EQ(QmxAdapterHoldsFacts(&handle, &held), kLibOk);
+  EXPECT_TRUE(held);
+  LibHandle unknown = handle + 1;
+  EXPECT_EQ(QmxAdapterHoldsFacts(&unknown, &held), kLibAdapterNotFound);
+  EXPECT_FALSE(held);
 }
 
 TEST_F(Discovery, CardFilterBoundsItsPageRead) {

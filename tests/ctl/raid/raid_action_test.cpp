@@ -178,10 +178,11 @@ TEST_F(RaidActions, InactiveVolumeIsActivated) {
   host.FirstAdapter()->raid.volumes.front().statusFlags = 0x4;  // inactive, not enabled
   StartScannedCard(host);
   LibHandle volume = FirstAdapterRecord()->volumes->header.handle;
-  // An inactive volume sits at bus 0, target 0 and no device is its target.
+  // An inactive volume sits at bus 0, target 0; the target the scan kept
+  // with its DevHandle is still the volume's, no device of its own.
   EXPECT_EQ(FirstAdapterRecord()->volumes->header.location[1], 0u);
   for (DeviceRecord* d = FirstAdapterRecord()->devices; d != nullptr; d = d->next) {
-    EXPECT_EQ(DeviceVolumeHandle(d), 0u);
+    EXPECT_EQ(DeviceVolumeHandle(d), volume);
   }
   EXPECT_EQ(QmxActivateVolume(&volume), kLibOk);
   EXPECT_EQ(Commands(0x15).back()->frame[0], 17);
