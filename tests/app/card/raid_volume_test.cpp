@@ -135,7 +135,7 @@ TEST_F(VolumeHelpers, DeviceBySlot) {
 TEST_F(VolumeHelpers, CreatingFromOneModuleIsRefused) {
   StartCard("unconfigured");
   const uint32_t slots[] = {4};
-  EXPECT_EQ(CreateRaidVolume(0, 1, slots, 0), 1u);
+  EXPECT_EQ(CreateRaidVolume(0, 1, slots, 0), VolumeCreation::kNotCreated);
   EXPECT_EQ(card().TakeOutput(), kTitle + ": Incorrect number of devices specified for RAID0 !\n");
   EXPECT_EQ(Actions(2), 0u);
 }
@@ -144,7 +144,7 @@ TEST_F(VolumeHelpers, ModulesOfAnotherFlashTypeAreRefused) {
   StartCard("unconfigured");
   card().Module(5)->configId = "2516";
   const uint32_t slots[] = {4, 5, 6, 7};
-  EXPECT_EQ(CreateRaidVolume(0, 4, slots, 0), 1u);
+  EXPECT_EQ(CreateRaidVolume(0, 4, slots, 0), VolumeCreation::kNotCreated);
   EXPECT_EQ(card().TakeOutput(), "\t\t SSD Flash type mismatch on bay 5\n");
   EXPECT_EQ(Actions(2), 0u);
   // Each module that differs from the first says so, the last one too.
@@ -160,7 +160,7 @@ TEST_F(VolumeHelpers, ModulesOfAnotherFlashTypeAreRefused) {
 TEST_F(VolumeHelpers, CreateAndDeleteKeepTheVolumeAttributes) {
   StartCard("unconfigured");
   const uint32_t slots[] = {4, 5, 6, 7};
-  ASSERT_EQ(CreateRaidVolume(0, 4, slots, 0), 0u);
+  ASSERT_EQ(CreateRaidVolume(0, 4, slots, 0), VolumeCreation::kCreated);
   EXPECT_EQ(card().TakeOutput(), "");
   ASSERT_EQ(Actions(2), 1u);
   ASSERT_EQ(card().model().FirstAdapter()->raid.volumes.size(), 1u);
@@ -184,19 +184,19 @@ TEST_F(VolumeHelpers, CreateChecksTheLimitsAndTheDevices) {
   // Five modules where IOC page 6 allows four.
   StartCard("unconfigured-five");
   const uint32_t five[] = {3, 4, 5, 6, 7};
-  EXPECT_EQ(CreateRaidVolume(0, 5, five, 0), 1u);
+  EXPECT_EQ(CreateRaidVolume(0, 5, five, 0), VolumeCreation::kNotCreated);
   EXPECT_EQ(card().TakeOutput(), kTitle + ": Incorrect number of devices specified for RAID0 !\n");
   // With IOC page 6 gone the limits are 2 to 10: five members pass, but
   // this card has four devices.
   StartCard("unconfigured");
   card().RemovePage(1, 6);
   const uint32_t twice[] = {4, 4, 5, 6, 7};
-  EXPECT_EQ(CreateRaidVolume(0, 5, twice, 0), 1u);
+  EXPECT_EQ(CreateRaidVolume(0, 5, twice, 0), VolumeCreation::kNotCreated);
   EXPECT_EQ(card().TakeOutput(), kTitle +
                                      ": Number of drives specified is higher than number of drives available to "
                                      "create a RAID volume!\n");
   const uint32_t gap[] = {4, 3};
-  EXPECT_EQ(CreateRaidVolume(0, 2, gap, 0), 1u);
+  EXPECT_EQ(CreateRaidVolume(0, 2, gap, 0), VolumeCreation::kNotCreated);
   EXPECT_NE(card().TakeOutput().find("Failed getting device information."), std::string::npos);
   EXPECT_EQ(Actions(2), 0u);
 }
