@@ -180,6 +180,20 @@ TEST_F(VolumeHelpers, CreateAndDeleteKeepTheVolumeAttributes) {
   EXPECT_EQ(Page4()[105], 3);
 }
 
+// A volume the controller built stands although its attributes could not
+// be stored: the answer tells it from one never built.
+TEST_F(VolumeHelpers, AVolumeWhoseAttributesAreNotSetStands) {
+  StartCard("unconfigured");
+  card().CutPage(9, 4, 0, 104);  // too short for the attribute bytes
+  const uint32_t slots[] = {4, 5, 6, 7};
+  EXPECT_EQ(CreateRaidVolume(0, 4, slots, 0), VolumeCreation::kAttributesNotSet);
+  EXPECT_EQ(card().TakeOutput(), kTitle + ": Unable to retrieve volume attributes \n" + kTitle +
+                                     ": The volume was created and stands, but its attributes were not set: member "
+                                     "count 4, device count 4.\n");
+  ASSERT_EQ(card().model().FirstAdapter()->raid.volumes.size(), 1u);
+  EXPECT_EQ(card().model().FirstAdapter()->raid.volumes[0].members.size(), 4u);
+}
+
 TEST_F(VolumeHelpers, CreateChecksTheLimitsAndTheDevices) {
   // Five modules where IOC page 6 allows four.
   StartCard("unconfigured-five");
