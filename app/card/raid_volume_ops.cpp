@@ -109,27 +109,28 @@ uint32_t DeleteRaidVolume(uint32_t adapterIndex) {
   return result;
 }
 
-uint32_t CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, const uint32_t* slots, uint32_t volumeType) {
+VolumeCreation CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, const uint32_t* slots,
+                                uint32_t volumeType) {
   uint32_t vx = 0;
   if (LibZKGetVXHandle(adapterIndex, &vx) != 0) {
     ConsolePrint("\n%s: Failed getting controller information.\n", kUtilityTitle);
-    return 1;
+    return VolumeCreation::kNotCreated;
   }
-  if (slots == nullptr || volumeType != kVolumeTypeRaid0Only) return 1;
+  if (slots == nullptr || volumeType != kVolumeTypeRaid0Only) return VolumeCreation::kNotCreated;
   bool allSata = true;
   for (uint32_t i = 0; i < memberCount; ++i) {
     // A module whose protocol cannot be told must not pass as one that
     // needs no flash-type check.
     uint32_t protocol = 0;
-    if (GetDeviceProtocol(slots[i], &protocol) != 0) return 1;
+    if (GetDeviceProtocol(slots[i], &protocol) != 0) return VolumeCreation::kNotCreated;
     if (protocol != kProtocolSata) allSata = false;
   }
-  if (allSata && CheckBayFlashType(vx, memberCount, slots) != 0) return 1;
+  if (allSata && CheckBayFlashType(vx, memberCount, slots) != 0) return VolumeCreation::kNotCreated;
 
   LoadIocPage6Limits(vx);
   if (memberCount < RaidMinMembers || memberCount > RaidExpectedMembers || memberCount > kMaxVolumeMembers) {
     ConsolePrint("%s: Incorrect number of devices specified for %s !\n", kUtilityTitle, kRaid0Name);
-    return 1;
+    return VolumeCreation::kNotCreated;
   }
   LibHandle handle = vx;
   uint32_t devices = 0;
@@ -139,12 +140,12 @@ uint32_t CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, const uin
   }
   if (devices <= 1) {
     ConsolePrint("%s: Insufficient number of drives available to create a RAID volume!\n", kUtilityTitle);
-    return 1;
+    return VolumeCreation::kNotCreated;
   }
   if (devices < memberCount) {
     ConsolePrint("%s: Number of drives specified is higher than number of drives available to create a RAID volume!\n",
                  kUtilityTitle);
-    return 1;
+    return VolumeCreation::kNotCreated;
   }
 
   AppBuffer requestBuffer(sizeof(CreateVolumeRequest));
@@ -153,7 +154,7 @@ uint32_t CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, const uin
   auto* record = recordBuffer.As<DeviceInfoBlock>();
   if (request == nullptr || record == nullptr) {
     ConsolePrint("\n%s: Insufficient memory.\n", kUtilityTitle);
-    return 1;
+    return VolumeCreation::kNotCreated;
   }
   request->size = kCreateVolumeRequestSize;
   request->commit = 1;
@@ -166,7 +167,7 @@ uint32_t CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, const uin
     if (FindDeviceBySlot(vx, slots[i], record) != 0) {
       ConsolePrint("%s: Drive specified by SSD slot %u is not available to create a RAID volume.\n", kUtilityTitle,
                    slots[i]);
-      return 1;
+      return VolumeCreation::kNotCreated;
     }
     request->members[i].entrySize = sizeof(CreateVolumeMember);
     request->members[i].deviceHandle = GetLe32(record->bytes, device_info::kHandle);
@@ -176,7 +177,16 @@ uint32_t CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, const uin
   LibStatus created = QmxCreateVolume(&handle, &newVolume, request);
   if (created != kLibOk) {
     PrintRequestStatus();
-    return 1;
+    return VolumeCreation::kNotCreated;
   }
-  return UpdateVolumeAttributes(vx, static_cast<uint8_t>(memberCount), static_cast<uint8_t>(devices));
+  if (UpdateVolumeAttributes(vx, static_cast<uint8_t>(memberCount), static_cast<uint8_t>(devices)) != 0) {
+    // The volume is there all the same: a caller that took this for a
+    // failed creation would report the modules as without a volume and
+    // skip the reset that makes the host see it.
+    ConsolePrint("%s: The volume was created and stands, but its attributes were not set: member count %u, device "
+                 "count %u.\n",
+                 kUtilityTitle, memberCount, devices);
+    return VolumeCreation::kAttributesNotSet;
+  }
+  return VolumeCreation::kCreated;
 }

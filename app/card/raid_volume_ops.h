@@ -15,10 +15,24 @@ inline constexpr uint32_t kVolumeTypeRaid0Only = 0;
 // count does not stop the later steps).
 uint32_t DeleteRaidVolume(uint32_t adapterIndex);
 
+// What became of a volume creation.
+enum class VolumeCreation : uint8_t {
+  kNotCreated = 0,
+  kCreated = 1,
+  // The controller built the volume, and it stands; only its attributes
+  // (member count and device count) could not be stored afterwards. The
+  // steps that follow a creation still apply.
+  kAttributesNotSet = 2,
+};
+
 // Creates a RAID0 volume (volume type 0) of the listed slots, in list
 // order, with the controller's default settings and the largest size the
-// members allow. Refused with a message and 1: modules of different flash
-// types, a member count outside the RAID limits, fewer than two devices or
-// fewer than the members, a slot without a device. Then the volume
-// attributes: the member count and the device count. 0 or 1.
-uint32_t CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, const uint32_t* slots, uint32_t volumeType);
+// members allow. Refused with a message and kNotCreated: modules of
+// different flash types, a member count outside the RAID limits, fewer than
+// two devices or fewer than the members, a slot without a device, a
+// creation the controller refused. Then the volume attributes: the member
+// count and the device count; when they cannot be stored the output says
+// that the volume stands and which attributes were not set
+// (kAttributesNotSet).
+VolumeCreation CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, const uint32_t* slots,
+                                uint32_t volumeType);

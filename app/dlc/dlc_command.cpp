@@ -320,18 +320,22 @@ bool HoldsAll(const uint32_t* slots, uint32_t count, const std::vector<uint32_t>
 
 // The volume again, from the modules the card now has, in device order:
 // only when they are the members it had, so that a module the card lost
-// from its list does not give a volume of other members. 0 or 1 after the
-// message.
-uint32_t RecreateDlcVolume(uint32_t vx, const std::vector<uint32_t>& members) {
+// from its list does not give a volume of other members. A volume that was
+// built stands also when its attributes could not be set (the creation
+// said so). kNotCreated after the message.
+VolumeCreation RecreateDlcVolume(uint32_t vx, const std::vector<uint32_t>& members) {
   uint32_t slots[kDeviceSlotRoom] = {};
   uint32_t count = 0;
-  if (CollectDeviceSlots(vx, slots, &count) != 0 || !HoldsAll(slots, count, members) ||
-      CreateRaidVolume(SelectedController - 1, count, slots, kVolumeTypeRaid0Only) != 0) {
+  VolumeCreation made = VolumeCreation::kNotCreated;
+  if (CollectDeviceSlots(vx, slots, &count) == 0 && HoldsAll(slots, count, members)) {
+    made = CreateRaidVolume(SelectedController - 1, count, slots, kVolumeTypeRaid0Only);
+  }
+  if (made == VolumeCreation::kNotCreated) {
     ConsolePrint("\nERROR : Cannot re-create volume. The components are left without a volume.\n");
-    return 1;
+    return made;
   }
   SleepSeconds(kVolumeSettleSeconds);
-  return 0;
+  return made;
 }
 
 // Whether the card still holds a volume (after a delete that reported a
@@ -450,8 +454,9 @@ uint32_t RunDlc(const DlcOptions& options) {
   uint32_t result = failed ? 1 : 0;
   bool volumeHeld = false;
   if (volumePresent) {
-    volumeHeld = RecreateDlcVolume(vx, members) == 0;
-    if (!volumeHeld) result = 1;
+    const VolumeCreation made = RecreateDlcVolume(vx, members);
+    volumeHeld = made != VolumeCreation::kNotCreated;
+    if (made != VolumeCreation::kCreated) result = 1;
   }
   if (state != kStateSet) {
     ConsolePrint("\nFailed to set DLC state\n");

@@ -4,13 +4,16 @@
 // over-provisioning target by SET MAX ADDRESS, resets the controller so
 // that the new sizes are seen, and builds the RAID0 volume again.
 //
-// Everything that can be checked is checked before the volume goes: the
-// card state, the module count against what the volume needs, and for
-// every selected module its unlock, configuration image, diagnostic
-// information and, with over-provisioning, whether it can take the target.
-// Once the volume is deleted, a later failure still builds it again from
-// the modules present, and the command fails saying so; a module's media
-// erase mode is put back wherever a write may have changed it. The modules
+// What can be checked of the modules is checked before the volume goes:
+// the card state, and for every selected module its unlock, configuration
+// image, diagnostic information and, with over-provisioning, whether it
+// can take the target. The module count is not held against the volume
+// then: a degraded volume's failed member has no handle until the volume
+// is gone, and formatting the card is how it is recovered. The volume is
+// built again only after a run in which every step went through and the
+// card has the modules the volume needs; otherwise the card is left
+// without one and the output says so. A module's media erase mode is put
+// back wherever a write may have changed it. The modules
 // the command sets out to change are those the card had before it began:
 // a failed run names each of them that is not whole in its new state
 // (format_outcome.h), also one that a rediscovery lost on the way.
@@ -30,7 +33,6 @@
 #include "app/card/raid_limits.h"
 #include "app/card/raid_volume_ops.h"
 #include "app/card/slot_naming.h"
-#include "app/card/slot_phy.h"
 #include "app/card/ssd_config_fields.h"
 #include "app/card/target_reset.h"
 #include "app/format/erase_mode.h"
@@ -55,6 +57,7 @@ constexpr uint32_t kSetMaxAttempts = 3;
 constexpr uint32_t kVolumeSettleSeconds = 5;
 constexpr uint8_t kUnlockLevel = 1;
 constexpr uint32_t kHighestErasedSlotOnUnconfiguredBoard = 3;
+constexpr uint32_t kPage10Reads = 2;
 
 // What one run has found and done.
 struct FormatRun {
@@ -77,10 +80,11 @@ struct FormatRun {
   // speaks SAS that could not be prepared): later devices are left.
   bool loopStopped = false;
   uint32_t target = 0;
-  uint32_t lastDlcEnabled = 0;
   uint32_t deviceCount = 0;
   // The device loop began: from here on modules may change.
   bool loopBegan = false;
+  // The slots whose module the checks before the volume's deletion found.
+  bool checked[kCardModuleSlots] = {};
   // The selected modules and what the run did to each: a module the loop
   // does not find among the devices is not formatted, and the run cannot
   // say it was.
@@ -123,9 +127,12 @@ uint32_t ReadVolumes(FormatRun* run) {
 
 // The slots of the library's device list that hold a device of their own
 // (not a volume's member). The list is the library's own record: reading
-// it sends nothing to the card.
-void ListedSlots(LibHandle handle, bool (&listed)[kCardModuleSlots]) {
+// it sends nothing to the card. A device whose location page could not be
+// read has no SAS address and no slot (its slot field reads 0): it is
+// counted in *unlocated, not listed at slot 0.
+void ListedSlots(LibHandle handle, bool (&listed)[kCardModuleSlots], uint32_t* unlocated = nullptr) {
   uint32_t devices = 0;
+  if (unlocated != nullptr) *unlocated = 0;
   if (QmxGetDeviceCount(&handle, &devices) != kLibOk) return;
   for (uint32_t index = 0; index < devices; ++index) {
     DeviceInfoBlock record;
@@ -133,6 +140,10 @@ void ListedSlots(LibHandle handle, bool (&listed)[kCardModuleSlots]) {
     uint32_t size = sizeof record;
     if (QmxGetDeviceInfo(index, &handle, nullptr, &record, &size) != kLibOk) continue;
     if (GetLe32(record.bytes, device_info::kVolumeHandle) != 0) continue;
+    if (GetLe64(record.bytes, device_info::kSasAddress) == 0) {
+      if (unlocated != nullptr) ++*unlocated;
+      continue;
+    }
     const uint32_t slot = GetLe16(record.bytes, device_info::kSlot);
     if (slot < kCardModuleSlots) listed[slot] = true;
   }
@@ -151,10 +162,23 @@ void NoteWantedModules(FormatRun* run) {
   }
 }
 
-// Whether every module the run sets out to change is in the device list.
+// After the volume's deletion: the selected modules the card lists now
+// that the checks did not find while the volume held them.
+void NoteModulesFreed(FormatRun* run) {
+  bool listed[kCardModuleSlots] = {};
+  ListedSlots(run->vx, listed);
+  for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
+    if (listed[slot] && !run->checked[slot] && Selected(*run, slot)) run->modules[slot].wanted = true;
+  }
+}
+
+// Whether every module the run sets out to change is in the device list,
+// and every device of it at its slot.
 bool EveryWantedListed(const FormatRun& run) {
   bool listed[kCardModuleSlots] = {};
-  ListedSlots(run.vx, listed);
+  uint32_t unlocated = 0;
+  ListedSlots(run.vx, listed, &unlocated);
+  if (unlocated != 0) return false;
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     if (run.modules[slot].wanted && !listed[slot]) return false;
   }
@@ -164,10 +188,18 @@ bool EveryWantedListed(const FormatRun& run) {
 // The checks of every selected module before the volume goes: it can be
 // unlocked, its configuration image and diagnostic information read, and
 // with over-provisioning its native maximum takes the target (a module
-// with DLC enabled keeps its size and is not asked). On a configured card
-// the volume needs the expected member count. 0, or 1 after the message.
+// with DLC enabled keeps its size and is not asked). 0, or 1 after the
+// message.
 uint32_t CheckModules(FormatRun* run) {
-  uint32_t modules = 0;
+  // A device of the card whose slot is still unknown after the run's
+  // rediscoveries cannot be told from the others: no module is touched.
+  bool listed[kCardModuleSlots] = {};
+  uint32_t unlocated = 0;
+  ListedSlots(run->vx, listed, &unlocated);
+  if (unlocated != 0) {
+    ConsolePrint("\nERROR: The SSD slot of a component could not be read.\n");
+    return 1;
+  }
   SsdConfigImage image;
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssd = kNoModuleHandle;
@@ -180,7 +212,7 @@ uint32_t CheckModules(FormatRun* run) {
       }
       continue;
     }
-    ++modules;
+    run->checked[slot] = true;
     if (!Selected(*run, slot)) continue;
     // The checks below are a SATA module's; one that speaks SAS takes its
     // format by SCSI, and the device loop passes any other by (it is no
@@ -208,15 +240,6 @@ uint32_t CheckModules(FormatRun* run) {
     }
     if (run->target > nativeMax) {
       ConsolePrint("\nSelected over provisioning is not supported.\n");
-      return 1;
-    }
-  }
-  if (!run->unconfigured) {
-    LoadIocPage6Limits(run->vx);
-    if (modules != RaidExpectedMembers) {
-      ConsolePrint(
-          "\nERROR: Component count mismatch. Actual component count = %u and Expected component count = %u.\n",
-          modules, static_cast<uint32_t>(RaidExpectedMembers));
       return 1;
     }
   }
@@ -330,7 +353,6 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
   outcome.sizeDue = op && dlcEnabled == 0;
 
   if (!moduleFailed) {
-    run->lastDlcEnabled = dlcEnabled;
     DiagInfoBlock diag;
     MemSet(&diag, 0, sizeof diag);
     uint32_t read = LibZKSSDGetDiagInfo(run->vx, ssd, diag.bytes, diag_info::kReadSize);
@@ -384,31 +406,92 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
   return goOn;
 }
 
-// Resets the adapter and rebuilds the library's records of it. 0 or 1;
-// *resetFailed says whether the reset itself failed (not the rebuild).
+// Resets the adapter and rebuilds the library's records of it. 0 or 1
+// after the message; *resetFailed says whether the reset itself failed
+// (not the rebuild). A rebuild that fails after a good reset is said as
+// -reset says it: the reset took, but the library lost sight of the
+// devices.
 uint32_t ResetAndRediscover(uint32_t vx, bool* resetFailed) {
   AdapterResetResult done = ResetAndRebuildAdapter(vx);
   *resetFailed = done.reset != kLibOk;
-  return done.reset == kLibOk && done.rebuild == kLibOk ? 0 : 1;
+  if (done.reset != kLibOk) {
+    ConsolePrint("\nERROR: Failed to reset the controller.\n");
+    return 1;
+  }
+  if (done.rebuild != kLibOk) {
+    ConsolePrint("\n\t\tERROR: Discovery failed. Status %02X\n", static_cast<uint32_t>(done.rebuild));
+    return 1;
+  }
+  return 0;
 }
 
-// After the last reset of a failed run did not go through: the modules'
-// new sizes and the volume built again take effect only at the next
-// reset, which the user must make. No phy was taken off the bus.
-void SayResetNeeded(uint32_t vx) {
-  const bool noneTakenOff[kCardModuleSlots] = {};
-  RecoverFromFailedReset(vx, noneTakenOff, false);
+// After the last reset of a run did not go through: what of the run is in
+// effect (an erase is done on the module) and what waits for the reset
+// that the user must make (the new sizes, and a volume built again, which
+// the host sees only then). No phy was taken off the bus.
+void SayResetNeeded(const FormatRun& run, bool volumeBuilt) {
+  bool erased = false;
+  bool sized = false;
+  for (const ModuleOutcome& module : run.modules) {
+    erased = erased || module.erased;
+    sized = sized || module.sized;
+  }
+  ConsolePrint("\nThe controller was not reset.\n");
+  if (erased) ConsolePrint("The erase of the components is done and in effect.\n");
+  if (sized) ConsolePrint("The new sizes of the components take effect when the controller is reset.\n");
+  if (volumeBuilt) ConsolePrint("The volume is built; the host sees it when the controller is reset.\n");
+  ConsolePrint("Reset the card (%s -c %u -reset), or restart the host.\n", kProgramName,
+               static_cast<uint32_t>(SelectedController));
+}
+
+// The volume-mode bits of manufacturing page 10, read once more when the
+// first read fails. False when the page stays unreadable: the bits are
+// then unknown, not 0.
+bool ReadVolumeModeBits(uint32_t vx, uint32_t* bits) {
+  for (uint32_t attempt = 0; attempt < kPage10Reads; ++attempt) {
+    PageCopy page;
+    if (ReadMfgPage10(vx, &page) == 0 && page.Holds(manufacturing_page10::kBoardFlags, 4)) {
+      *bits = GetLe32(page.data(), manufacturing_page10::kBoardFlags) & manufacturing_page10::kVolumeModeMask;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether every module the run set out to change is whole in its new state.
+bool EveryModuleWhole(const FormatRun& run) {
+  for (const ModuleOutcome& module : run.modules) {
+    if (module.wanted && !ModuleWhole(module)) return false;
+  }
+  return true;
 }
 
 // The RAID0 volume of the listed slots, its settle time, and the reset and
-// rebuild that make the host see it. 0 or 1; *resetFailed says whether the
-// volume was built but the reset itself failed.
-uint32_t RecreateVolume(uint32_t componentCount, const LibHandle* adapter, const uint32_t* slots,
-                        bool* resetFailed) {
+// rebuild that make the host see it. A volume whose attributes could not
+// be set stands all the same, and the reset still follows. *resetFailed
+// says whether the volume was built but the reset itself failed; *resetDone
+// whether the steps after the creation went through.
+VolumeCreation RecreateVolume(uint32_t componentCount, const LibHandle* adapter, const uint32_t* slots,
+                              bool* resetFailed, bool* resetDone) {
   *resetFailed = false;
-  if (CreateRaidVolume(SelectedController - 1, componentCount, slots, kVolumeTypeRaid0Only) != 0) return 1;
+  *resetDone = false;
+  VolumeCreation made = CreateRaidVolume(SelectedController - 1, componentCount, slots, kVolumeTypeRaid0Only);
+  if (made == VolumeCreation::kNotCreated) return made;
   SleepSeconds(kVolumeSettleSeconds);
-  return ResetAndRediscover(*adapter, resetFailed);
+  *resetDone = ResetAndRediscover(*adapter, resetFailed) == 0;
+  return made;
+}
+
+// The end of a failed run: the last word says that the format did not
+// complete, what the card is left with, and what waits for a reset.
+uint32_t EndFailedRun(const FormatRun& run, bool volumeLeftOut) {
+  if (volumeLeftOut) {
+    ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
+  } else if (run.loopBegan) {
+    ConsolePrint("\nERROR: Corvexium format did not complete.\n");
+  }
+  if (run.resetFailed) SayResetNeeded(run, false);
+  return 1;
 }
 
 uint32_t RunFormat(FormatRun* run) {
@@ -460,12 +543,15 @@ uint32_t RunFormat(FormatRun* run) {
       SleepSeconds(kVolumeSettleSeconds);
     }
   }
+  // A volume's member that had no module handle while the volume held it
+  // (a degraded volume's failed member) is a module of the card once the
+  // volume is gone: it is formatted with the others, and the volume built
+  // again holds it.
+  if (run->volumeDeleted) NoteModulesFreed(run);
   uint32_t volumeModeBits = 0;
+  bool modeUnread = false;
   if (!run->failed && !run->volumeExists) {
-    PageCopy page;
-    if (ReadMfgPage10(run->vx, &page) == 0 && page.Holds(manufacturing_page10::kBoardFlags, 4)) {
-      volumeModeBits = GetLe32(page.data(), manufacturing_page10::kBoardFlags) & manufacturing_page10::kVolumeModeMask;
-    }
+    modeUnread = !ReadVolumeModeBits(run->vx, &volumeModeBits);
     if (volumeModeBits == 0) ConsolePrint("ERROR: Corvexium is not in a proper state.\n");
   }
 
@@ -496,7 +582,10 @@ uint32_t RunFormat(FormatRun* run) {
         ConsolePrint("\nERROR: No SSD found in SSD Slot %u\n", static_cast<uint32_t>(options.slot));
       }
       if (run->notified) NotifyMediaErase(run->vx, 0);
-      if (run->maxSet && options.opRequested != 0 && run->lastDlcEnabled == 0) {
+      // Every module given a new maximum address needs the reset for the
+      // host to see its size, whatever the DLC state of the module read
+      // last.
+      if (run->maxSet && options.opRequested != 0) {
         if (ResetAndRediscover(run->vx, &run->resetFailed) != 0) {
           run->failed = true;
         } else if (EverySizeSet(run->modules)) {
@@ -507,22 +596,22 @@ uint32_t RunFormat(FormatRun* run) {
     }
   }
 
-  if (run->unconfigured) {
-    if (run->resetFailed) SayResetNeeded(run->vx);
-    if (run->failed || (options.allSlots == 0 && !run->slotFound)) return 1;
+  if (run->unconfigured || volumeModeBits != 0) {
+    if (run->failed || (options.allSlots == 0 && !run->slotFound)) return EndFailedRun(*run, false);
     ConsolePrint("\n%s: Corvexium format successfully completed.\n", kUtilityTitle);
     return 0;
   }
-  if (volumeModeBits != 0) {
-    if (run->resetFailed) SayResetNeeded(run->vx);
-    if (run->failed) return 1;
-    ConsolePrint("\n%s: Corvexium format successfully completed.\n", kUtilityTitle);
-    return 0;
-  }
-  // A configured card without its volume: built again from the modules
-  // the card now has, also after a failure once the volume was deleted.
-  if (run->failed && run->volumeExists && !run->volumeDeleted) {
-    if (run->resetFailed) SayResetNeeded(run->vx);
+  // A configured card without its volume. When the volume was never
+  // deleted it stands, untouched.
+  if (run->failed && run->volumeExists && !run->volumeDeleted) return EndFailedRun(*run, false);
+  // The volume is built again only after a run whose every step went
+  // through: a module that failed its format is no member to build on.
+  if (run->failed) return EndFailedRun(*run, true);
+  if (modeUnread) {
+    // Without the mode the card may not be one that holds a volume: the
+    // modules are formatted, but nothing is built on a guess.
+    ConsolePrint("\nERROR: The volume mode of Corvexium could not be read: no volume was built.\n");
+    if (EveryModuleWhole(*run)) ConsolePrint("Every component was formatted.\n");
     return 1;
   }
   uint32_t slots[kDeviceSlotRoom] = {};
@@ -536,13 +625,25 @@ uint32_t RunFormat(FormatRun* run) {
     return 1;
   }
   bool resetFailed = false;
-  if (RecreateVolume(count, &handle, slots, &resetFailed) != 0) {
+  bool resetDone = false;
+  VolumeCreation made = RecreateVolume(count, &handle, slots, &resetFailed, &resetDone);
+  if (made == VolumeCreation::kNotCreated) {
     ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
-    if (resetFailed) SayResetNeeded(run->vx);
     return 1;
   }
-  if (run->failed) {
-    ConsolePrint("\nERROR: Format failed. The volume was re-created from the components present.\n");
+  if (resetFailed) {
+    ConsolePrint("\nERROR: The volume was re-created, but the controller reset that makes it seen failed.\n");
+    SayResetNeeded(*run, true);
+    return 1;
+  }
+  if (!resetDone) {
+    ConsolePrint("\nERROR: The components were formatted and the volume re-created, but the devices were not found "
+                 "again after the controller reset.\n");
+    return 1;
+  }
+  if (made != VolumeCreation::kCreated) {
+    ConsolePrint("\nERROR: The components were formatted and the volume re-created, but its attributes were not "
+                 "set.\n");
     return 1;
   }
   ConsolePrint("\n%s: Corvexium format successfully completed.\n", kUtilityTitle);

@@ -135,7 +135,7 @@ TEST_F(VolumeHelpers, DeviceBySlot) {
 TEST_F(VolumeHelpers, CreatingFromOneModuleIsRefused) {
   StartCard("unconfigured");
   const uint32_t slots[] = {4};
-  EXPECT_EQ(CreateRaidVolume(0, 1, slots, 0), 1u);
+  EXPECT_EQ(CreateRaidVolume(0, 1, slots, 0), VolumeCreation::kNotCreated);
   EXPECT_EQ(card().TakeOutput(), kTitle + ": Incorrect number of devices specified for RAID0 !\n");
   EXPECT_EQ(Actions(2), 0u);
 }
@@ -144,7 +144,7 @@ TEST_F(VolumeHelpers, ModulesOfAnotherFlashTypeAreRefused) {
   StartCard("unconfigured");
   card().Module(5)->configId = "2516";
   const uint32_t slots[] = {4, 5, 6, 7};
-  EXPECT_EQ(CreateRaidVolume(0, 4, slots, 0), 1u);
+  EXPECT_EQ(CreateRaidVolume(0, 4, slots, 0), VolumeCreation::kNotCreated);
   EXPECT_EQ(card().TakeOutput(), "\t\t SSD Flash type mismatch on bay 5\n");
   EXPECT_EQ(Actions(2), 0u);
   // Each module that differs from the first says so, the last one too.
@@ -160,7 +160,7 @@ TEST_F(VolumeHelpers, ModulesOfAnotherFlashTypeAreRefused) {
 TEST_F(VolumeHelpers, CreateAndDeleteKeepTheVolumeAttributes) {
   StartCard("unconfigured");
   const uint32_t slots[] = {4, 5, 6, 7};
-  ASSERT_EQ(CreateRaidVolume(0, 4, slots, 0), 0u);
+  ASSERT_EQ(CreateRaidVolume(0, 4, slots, 0), VolumeCreation::kCreated);
   EXPECT_EQ(card().TakeOutput(), "");
   ASSERT_EQ(Actions(2), 1u);
   ASSERT_EQ(card().model().FirstAdapter()->raid.volumes.size(), 1u);
@@ -180,23 +180,37 @@ TEST_F(VolumeHelpers, CreateAndDeleteKeepTheVolumeAttributes) {
   EXPECT_EQ(Page4()[105], 3);
 }
 
+// A volume the controller built stands although its attributes could not
+// be stored: the answer tells it from one never built.
+TEST_F(VolumeHelpers, AVolumeWhoseAttributesAreNotSetStands) {
+  StartCard("unconfigured");
+  card().CutPage(9, 4, 0, 104);  // too short for the attribute bytes
+  const uint32_t slots[] = {4, 5, 6, 7};
+  EXPECT_EQ(CreateRaidVolume(0, 4, slots, 0), VolumeCreation::kAttributesNotSet);
+  EXPECT_EQ(card().TakeOutput(), kTitle + ": Unable to retrieve volume attributes \n" + kTitle +
+                                     ": The volume was created and stands, but its attributes were not set: member "
+                                     "count 4, device count 4.\n");
+  ASSERT_EQ(card().model().FirstAdapter()->raid.volumes.size(), 1u);
+  EXPECT_EQ(card().model().FirstAdapter()->raid.volumes[0].members.size(), 4u);
+}
+
 TEST_F(VolumeHelpers, CreateChecksTheLimitsAndTheDevices) {
   // Five modules where IOC page 6 allows four.
   StartCard("unconfigured-five");
   const uint32_t five[] = {3, 4, 5, 6, 7};
-  EXPECT_EQ(CreateRaidVolume(0, 5, five, 0), 1u);
+  EXPECT_EQ(CreateRaidVolume(0, 5, five, 0), VolumeCreation::kNotCreated);
   EXPECT_EQ(card().TakeOutput(), kTitle + ": Incorrect number of devices specified for RAID0 !\n");
   // With IOC page 6 gone the limits are 2 to 10: five members pass, but
   // this card has four devices.
   StartCard("unconfigured");
   card().RemovePage(1, 6);
   const uint32_t twice[] = {4, 4, 5, 6, 7};
-  EXPECT_EQ(CreateRaidVolume(0, 5, twice, 0), 1u);
+  EXPECT_EQ(CreateRaidVolume(0, 5, twice, 0), VolumeCreation::kNotCreated);
   EXPECT_EQ(card().TakeOutput(), kTitle +
                                      ": Number of drives specified is higher than number of drives available to "
                                      "create a RAID volume!\n");
   const uint32_t gap[] = {4, 3};
-  EXPECT_EQ(CreateRaidVolume(0, 2, gap, 0), 1u);
+  EXPECT_EQ(CreateRaidVolume(0, 2, gap, 0), VolumeCreation::kNotCreated);
   EXPECT_NE(card().TakeOutput().find("Failed getting device information."), std::string::npos);
   EXPECT_EQ(Actions(2), 0u);
 }
