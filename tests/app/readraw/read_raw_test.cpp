@@ -354,7 +354,9 @@ TEST_F(ReadRawTest, ThePageIsWrittenWhereTheNamePoints) {
     std::sort(after.begin(), after.end());
     after.erase(std::unique(after.begin(), after.end()), after.end());
     EXPECT_EQ(folder.Names(), after);
-    if (fs::is_regular_file(c.name)) EXPECT_EQ(ScratchFolder::Read(c.name).size(), kPageBytes);
+    if (fs::is_regular_file(c.name)) {
+      EXPECT_EQ(ScratchFolder::Read(c.name).size(), kPageBytes);
+    }
   }
 }
 
