@@ -39,6 +39,23 @@ Bytes Rom(bool legacy, bool uefi, bool components, uint16_t deviceId) {
   return rom_test::OptionRomFile(fields);
 }
 
+// A UEFI driver for the card's device 0x7E that does not end the chain,
+// then a legacy BIOS that does: the region would take the driver alone.
+Bytes UefiThenLegacy() {
+  rom_test::RomFields uefi;
+  uefi.codeType = 3;
+  uefi.units = 2;
+  uefi.codeRevision = 0x2107;
+  uefi.pcirOffset = 0x1C;
+  uefi.seed = 71;
+  rom_test::RomFields legacy;
+  legacy.units = 3;
+  legacy.codeRevision = 0x0814;
+  legacy.indicator = 0x80;
+  legacy.seed = 72;
+  return rom_test::Join({rom_test::RomImage(uefi), rom_test::RomImage(legacy)});
+}
+
 Bytes CompanionRegion() {
   rom_test::RomFields legacy;
   legacy.deviceId = 0x7D;
@@ -123,6 +140,10 @@ const std::map<std::string, std::function<Bytes()>>& Images() {
       // A UEFI driver with its group 0x30 components (and group 0x10 ones,
       // which a UEFI flash leaves as the card has them).
       {"rom-uefi.bin", [] { return Rom(false, true, true, 0x7E); }},
+      // A UEFI driver alone, without components.
+      {"rom-uefi-bare.bin", [] { return Rom(false, true, false, 0x7E); }},
+      // A UEFI driver first, a legacy BIOS after it.
+      {"rom-uefi-legacy.bin", [] { return UefiThenLegacy(); }},
       // A legacy BIOS and a UEFI driver in one file, made for device 0x64.
       {"rom-legacy-uefi.bin", [] { return Rom(true, true, false, 0x64); }},
       // A whole option-ROM region made for the companion device 0x7D, one
