@@ -326,6 +326,12 @@ Bytes ExpectedRegion(const SourceRow& row, const SourcePieces& p) {
   return region;
 }
 
+uint32_t Assemble(const Bytes& current, const Bytes& file, AppBuffer* region, uint32_t* regionSize,
+                  uint32_t* taken) {
+  return AssembleBiosRegion(current.data(), static_cast<uint32_t>(current.size()), file.data(),
+                            static_cast<uint32_t>(file.size()), region, regionSize, taken);
+}
+
 TEST(BiosRegionSources, EachPieceComesFromTheSourceItsRowNames) {
   const SourcePieces p;
   for (const SourceRow& row : SourceRows()) {
@@ -333,9 +339,7 @@ TEST(BiosRegionSources, EachPieceComesFromTheSourceItsRowNames) {
     AppBuffer region;
     uint32_t regionSize = 0;
     uint32_t taken = 7;
-    ASSERT_EQ(AssembleBiosRegion(row.current.data(), static_cast<uint32_t>(row.current.size()), row.file.data(),
-                                 static_cast<uint32_t>(row.file.size()), &region, &regionSize, &taken),
-              kRegionBuilt);
+    ASSERT_EQ(Assemble(row.current, row.file, &region, &regionSize, &taken), kRegionBuilt);
     EXPECT_EQ(taken, 0u);
     const Bytes expected = ExpectedRegion(row, p);
     EXPECT_EQ(regionSize, expected.size());
@@ -377,9 +381,7 @@ TEST(BiosRegionSources, AFileWhoseImagesTheRegionWouldDropIsNotBuilt) {
     AppBuffer built;
     uint32_t builtSize = 7;
     uint32_t taken = 0;
-    EXPECT_EQ(AssembleBiosRegion(row.current.data(), static_cast<uint32_t>(row.current.size()), row.file.data(),
-                                 static_cast<uint32_t>(row.file.size()), &built, &builtSize, &taken),
-              kRegionDropsImages);
+    EXPECT_EQ(Assemble(row.current, row.file, &built, &builtSize, &taken), kRegionDropsImages);
     EXPECT_EQ(taken, row.taken);
     EXPECT_FALSE(built);
     EXPECT_EQ(builtSize, 0u);
