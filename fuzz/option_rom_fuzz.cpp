@@ -58,9 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
 
   AppBuffer region;
   uint32_t regionSize = 0;
+  uint32_t taken = 0;
   uint32_t built = AssembleBiosRegion(current.empty() ? nullptr : current.data(), static_cast<uint32_t>(current.size()),
                                       fresh.empty() ? nullptr : fresh.data(), static_cast<uint32_t>(fresh.size()),
-                                      &region, &regionSize);
+                                      &region, &regionSize, &taken);
+  // Images left out lie after what is taken, inside the file's chain.
+  if ((built == kRegionDropsImages) != (taken != 0)) __builtin_trap();
+  if (built == kRegionDropsImages && taken >= RomChainLength(fresh.data(), static_cast<uint32_t>(fresh.size()))) {
+    __builtin_trap();
+  }
   if (built == kRegionBuilt) {
     if (!region || regionSize == 0 || regionSize > region.size()) __builtin_trap();
     // The rebuilt region is itself a chain the walks must accept.

@@ -6,7 +6,6 @@
 #include "app/images/fw_image_checks.h"
 #include "app/images/image_download.h"
 #include "app/images/option_rom_layout.h"
-#include "app/images/rom_image_version.h"
 #include "app/shell/console.h"
 #include "app/shell/program_state.h"
 #include "cardlib/libzk.h"
@@ -34,10 +33,11 @@ uint32_t FlashFirmware(uint32_t vxHandle, const uint8_t* image, uint32_t size, u
 }
 
 uint32_t FlashBios(uint32_t vxHandle, uint8_t* image, uint32_t size) {
-  if (GetRomImageVersion(vxHandle, image, size, option_rom::kCodeTypeLegacy) != kNoRomVersion) {
-    ConsolePrint("\n\n\t\tHBA Legacy BIOS Download...\n");
-  } else if (GetRomImageVersion(vxHandle, image, size, option_rom::kCodeTypeUefi) != kNoRomVersion) {
-    ConsolePrint("\n\n\t\tHBA UEFI BSD Download...\n");
+  // The line names what the region takes of the file: its first image.
+  uint8_t kind = 0;
+  if (BiosFileKind(vxHandle, image, size, &kind)) {
+    ConsolePrint(kind == option_rom::kCodeTypeLegacy ? "\n\n\t\tHBA Legacy BIOS Download...\n"
+                                                     : "\n\n\t\tHBA UEFI BSD Download...\n");
   }
   uint16_t iocStatus = 0;
   uint32_t iocLogInfo = 0;

@@ -36,6 +36,20 @@ bool IsBiosDeviceAccepted(uint16_t deviceId) {
   return bit < kAcceptedDeviceSpan && ((kAcceptedDeviceMask >> bit) & 1) != 0;
 }
 
+bool BiosFileKind(uint32_t adapter, const uint8_t* image, uint32_t size, uint8_t* codeType) {
+  RomImageHeader first;
+  if (!ReadRomImageHeader(image, size, 0, &first)) return false;
+  if (first.codeType != option_rom::kCodeTypeLegacy && first.codeType != option_rom::kCodeTypeUefi) return false;
+  // The lookup finds the first image only when it lies whole in the file:
+  // one that runs past the file's end could not be flashed.
+  if (GetRomImageVersion(adapter, image, size, first.codeType) == kNoRomVersion ||
+      FindRomImage(image, size, nullptr, nullptr, first.codeType) == 0) {
+    return false;
+  }
+  *codeType = first.codeType;
+  return true;
+}
+
 uint32_t ValidateBiosImage(uint8_t* image, uint32_t size, uint32_t adapter, uint16_t* iocStatus,
                            uint32_t* iocLogInfo) {
   ClearTransferStatus(iocStatus, iocLogInfo);
@@ -59,19 +73,10 @@ uint32_t ValidateBiosImage(uint8_t* image, uint32_t size, uint32_t adapter, uint
   ConsolePrint("\t\tBIOS PCI Structure Signature Valid.\n\n");
   const auto at = static_cast<size_t>(pcir);
 
-  // The file's kind: an image of it that has a version and lies whole in
-  // the file (one that runs past the end could not be flashed).
-  auto holds = [&](uint8_t type) {
-    return GetRomImageVersion(adapter, image, size, type) != kNoRomVersion &&
-           FindRomImage(image, size, nullptr, nullptr, type) != 0;
-  };
-  uint8_t codeType = option_rom::kCodeTypeLegacy;
-  if (!holds(option_rom::kCodeTypeLegacy)) {
-    if (!holds(option_rom::kCodeTypeUefi)) {
-      ConsolePrint("\t\tCannot get BIOS version from image!\n\n");
-      return 0;
-    }
-    codeType = option_rom::kCodeTypeUefi;
+  uint8_t codeType = 0;
+  if (!BiosFileKind(adapter, image, size, &codeType)) {
+    ConsolePrint("\t\tCannot get BIOS version from image!\n\n");
+    return 0;
   }
   uint32_t version = 0;
   if (GetFlashBiosVersion(adapter, &version, kImageTypeBiosRegion, codeType) != 1) {

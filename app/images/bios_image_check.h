@@ -14,8 +14,14 @@ uint8_t BiosChecksum(const uint8_t* image, uint32_t size);
 // this controller family.
 bool IsBiosDeviceAccepted(uint16_t deviceId);
 
-// Signature, checksum, PCI data structure, kind (a legacy or UEFI image with
-// a version, lying whole in the file), the
+// The kind of an option-ROM file, taken from what the BIOS region takes of
+// it, its first image: true with that image's code type when the image is
+// a legacy BIOS (0) or a UEFI driver (3) with a version, lying whole in the
+// file; false for any other file, however many images of those kinds
+// follow its first.
+bool BiosFileKind(uint32_t adapter, const uint8_t* image, uint32_t size, uint8_t* codeType);
+
+// Signature, checksum, PCI data structure, kind (BiosFileKind), the
 // controller's current region readable, the image's device ID accepted.
 // On success the controller's device ID is written into the first image's
 // PCI data structure in memory (its checksum byte is left: the region

@@ -47,9 +47,10 @@ void SetIndicator(uint8_t* image, uint32_t length, bool last) {
 }  // namespace
 
 uint32_t AssembleBiosRegion(const uint8_t* current, uint32_t currentSize, const uint8_t* newImage,
-                            uint32_t newSize, AppBuffer* region, uint32_t* regionSize) {
+                            uint32_t newSize, AppBuffer* region, uint32_t* regionSize, uint32_t* taken) {
   *region = AppBuffer();
   *regionSize = 0;
+  *taken = 0;
   RomImageHeader first;
   if (!ReadRomImageHeader(newImage, newSize, 0, &first)) return kRegionNoNewImage;
   const uint8_t k = first.codeType;
@@ -106,21 +107,32 @@ uint32_t AssembleBiosRegion(const uint8_t* current, uint32_t currentSize, const 
   // A new file that gives nothing of its own would have the region
   // rewritten without the image it was meant to bring.
   if (!own.present()) return kRegionNoNewImage;
+  // What the region takes of the file starts at the file's start (its
+  // first image, or its chain as the companion device's); an image of the
+  // file's chain beyond that would be left out without a word, and the
+  // card would keep the old image the user meant to replace.
+  const auto ownEnd = static_cast<uint32_t>(own.data - newImage) + own.length;
+  if (RomChainLength(newImage, newSize) > ownEnd) {
+    *taken = ownEnd;
+    return kRegionDropsImages;
+  }
 
   Piece images[4] = {legacy, extra, uefi, typeOne};
-  // Each group of components is taken whole from one source, the one the
-  // group travels with: a component that source lacks is left out, never
-  // filled in from the other, so a region never mixes one release's
-  // components with another's.
+  // A group that travels with the new file takes each of its components
+  // from the file when the file carries it; one the file lacks stays as the
+  // region has it, so a file that brings only an image (or some of the
+  // group) never leaves the region without the rest of the group.
   const bool uefiComponentsFromNew = k == option_rom::kCodeTypeUefi;
-  const Piece legacySource = legacyComponentsFromNew ? Piece{newImage, newSize} : Piece{current, currentSize};
-  const Piece uefiSource = uefiComponentsFromNew ? Piece{newImage, newSize} : Piece{current, currentSize};
+  auto component = [&](bool fromNew, uint8_t group, uint16_t id) {
+    Piece piece = fromNew ? ComponentOf(newImage, newSize, group, id) : Piece{};
+    return piece.present() ? piece : ComponentOf(current, currentSize, group, id);
+  };
   Piece components[8];
   for (int i = 0; i < 4; ++i) {
-    components[i] = ComponentOf(legacySource.data, legacySource.length, option_rom::kComponentGroupLegacy,
-                                option_rom::kLegacyComponentOrder[i]);
-    components[4 + i] = ComponentOf(uefiSource.data, uefiSource.length, option_rom::kComponentGroupUefi,
-                                    option_rom::kUefiComponentOrder[i]);
+    components[i] =
+        component(legacyComponentsFromNew, option_rom::kComponentGroupLegacy, option_rom::kLegacyComponentOrder[i]);
+    components[4 + i] =
+        component(uefiComponentsFromNew, option_rom::kComponentGroupUefi, option_rom::kUefiComponentOrder[i]);
   }
 
   uint64_t total = 0;

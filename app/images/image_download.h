@@ -26,7 +26,8 @@ uint32_t DownloadFwImage(uint32_t adapter, const uint8_t* image, uint32_t size, 
 // Reads the current BIOS region, rebuilds it around the new image file
 // (AssembleBiosRegion) and downloads the result in one request. 0 and
 // nothing sent when the current region cannot be read (or is empty), the
-// new file gives nothing, or memory runs out ("\n%s: Insufficient
-// memory.\n"); otherwise the download's result.
+// new file gives nothing, the new file holds images the region would not
+// take (each named on its own error line), or memory runs out ("\n%s:
+// Insufficient memory.\n"); otherwise the download's result.
 uint32_t DownloadBiosImage(const uint8_t* newImage, uint32_t adapter, uint32_t newSize, uint16_t* iocStatus,
                            uint32_t* iocLogInfo);

@@ -48,6 +48,11 @@ TEST_F(BiosImageCheck, ImageFilesTable) {
   legacyOnly.uefi = false;
   legacyOnly.components = false;
   legacyOnly.deviceId = 0x64;
+  rom_test::RomFields typeOne;
+  typeOne.codeType = 1;
+  rom_test::RomFields lastLegacy;
+  lastLegacy.indicator = 0x80;
+  lastLegacy.seed = 9;
   const Row rows[] = {
       {"legacy, UEFI and components", rom_test::OptionRomFile(), 1, kUpToPcir + kCompatible},
       {"legacy only, for another accepted device", rom_test::OptionRomFile(legacyOnly), 1, kUpToPcir + kCompatible},
@@ -64,6 +69,10 @@ TEST_F(BiosImageCheck, ImageFilesTable) {
        kStart + kSignatureOk + kChecksumOk + "\t\tBIOS PCI Structure Signature Invalid!\n\n"},
       {"neither legacy nor UEFI", rom_test::CorruptedRom(RomCorruption::kNoKnownCodeType), 0,
        kUpToPcir + "\t\tCannot get BIOS version from image!\n\n"},
+      // The file's kind is its first image, the one the region takes: a
+      // legacy BIOS after an image of code type 1 does not make it one.
+      {"code type 1, then a legacy BIOS", rom_test::Join({rom_test::RomImage(typeOne), rom_test::RomImage(lastLegacy)}),
+       0, kUpToPcir + "\t\tCannot get BIOS version from image!\n\n"},
       {"image runs past the file", rom_test::CorruptedRom(RomCorruption::kTruncated), 0,
        kUpToPcir + "\t\tCannot get BIOS version from image!\n\n"},
       {"device 0x66", rom_test::CorruptedRom(RomCorruption::kDeviceNotAccepted), 0,

@@ -99,9 +99,9 @@ std::vector<AssemblyCase> AssemblyCases() {
        {WithIndicator(p.newLegacy, 0), Resummed(p.uefi)},
        Join({p.NewG10InOrder(), p.CurrentG30()})},
       // A plain legacy BIOS file carries no components: the group 0x10
-      // components come from it all the same, so the region has none.
+      // components it would bring stay as the region has them.
       {"new legacy without components", p.Current(), p.newLegacy,
-       {WithIndicator(p.newLegacy, 0), Resummed(p.uefi)}, Join({p.CurrentG30()})},
+       {WithIndicator(p.newLegacy, 0), Resummed(p.uefi)}, Join({p.CurrentG10(), p.CurrentG30()})},
       // Same device ID with a second legacy image: that image stays behind
       // the new one, and so do the current components.
       {"second legacy image kept", Join({p.legacy, p.secondLegacy, p.uefi, p.CurrentG10(), p.CurrentG30()}),
@@ -134,13 +134,12 @@ std::vector<AssemblyCase> AssemblyCases() {
       // components; its own indicator stays.
       {"new UEFI driver", p.Current(), Join({p.newUefi, p.NewG30File(), p.NewG10File()}),
        {Resummed(p.legacy), Resummed(p.newUefi)}, Join({p.CurrentG10(), p.NewG30InOrder()})},
+      // The last piece ends the chain even when its source gave it no
+      // last-image indicator.
+      {"last piece without an indicator", Join({WithIndicator(p.legacy, 0x80), p.CurrentG10()}),
+       WithIndicator(p.newUefi, 0), {Resummed(p.legacy), WithIndicator(p.newUefi, 0x80)}, Join({p.CurrentG10()})},
       // An image of code type 1 goes last; the UEFI driver before it loses
       // its last-image indicator.
-      // The last piece ends the chain even when its source gave it no
-      // last-image indicator (it was followed by another image there).
-      {"last piece without an indicator", Join({WithIndicator(p.legacy, 0x80), p.CurrentG10()}),
-       Join({WithIndicator(p.newUefi, 0), p.newTypeOne, p.NewG30File()}),
-       {Resummed(p.legacy), WithIndicator(p.newUefi, 0x80)}, Join({p.CurrentG10(), p.NewG30InOrder()})},
       {"new code type 1 image", p.Current(), p.newTypeOne,
        {Resummed(p.legacy), WithIndicator(p.uefi, 0), Resummed(p.newTypeOne)},
        Join({p.CurrentG10(), p.CurrentG30()})},
@@ -225,13 +224,19 @@ std::vector<SourceRow> SourceRows() {
       // the file, group 0x30 from the region.
       {"K=0, D=d, X absent", region, Join({p.sameDevice, allNew}), p.sameDevice, N, E::kAbsent, C, A,
        {N, N, N, N}, {C, C, C, C}},
-      // The file has no components: the lookups in it fail, the pieces are
-      // absent (the region's group 0x10 is not kept).
+      // A component of the group that the file lacks is the region's own:
+      // the group is never emptied by a file that does not carry it.
       {"K=0, D=d, X absent, file without components", region, p.sameDevice, p.sameDevice, N, E::kAbsent, C, A,
-       {A, A, A, A}, {C, C, C, C}},
+       {C, C, C, C}, {C, C, C, C}},
       {"K=0, D=d, X absent, file with group 0x10 0x110 and 0x113 only", region,
-       Join({p.sameDevice, p.NewFileComponents(0xA, 0xF)}), p.sameDevice, N, E::kAbsent, C, A, {A, N, A, N},
+       Join({p.sameDevice, p.NewFileComponents(0xA, 0xF)}), p.sameDevice, N, E::kAbsent, C, A, {C, N, C, N},
        {C, C, C, C}},
+      // A component that neither has stays absent.
+      {"K=0, D=d, X absent, region and file without group 0x10 0x112",
+       Join({p.legacy, p.uefi, p.CurrentComponents(0xB, 0xF)}), Join({p.sameDevice, p.NewFileComponents(0x1, 0)}),
+       p.sameDevice, N, E::kAbsent, C, A, {N, C, A, C}, {C, C, C, C}},
+      {"K=0, no legacy image in the region, file without components", Join({p.uefi, p.CurrentComponents()}),
+       p.sameDevice, p.sameDevice, N, E::kAbsent, C, A, {C, C, C, C}, {C, C, C, C}},
       // D = d with a second legacy image: X is that image, group 0x10 stays.
       {"K=0, D=d, X the region's second legacy image", Join({p.legacy, p.secondLegacy, p.uefi, p.CurrentComponents()}),
        Join({p.sameDevice, allNew}), p.sameDevice, N, E::kCurrentSecond, C, A, {C, C, C, C}, {C, C, C, C}},
@@ -246,9 +251,9 @@ std::vector<SourceRow> SourceRows() {
        Join({p.legacy, p.uefiFollowed, p.typeOne, p.CurrentComponents()}),
        Join({WithIndicator(p.companion, 0), p.newUefi}), {}, C, E::kFileChain, C, C, {C, C, C, C}, {C, C, C, C}},
       // Any other D: X is the region's first legacy image, group 0x10 from
-      // the file (here 0x102 only).
+      // the file (here 0x102 only, the rest the region's).
       {"K=0, other D, X the region's first legacy image", region, Join({p.otherDevice, p.NewFileComponents(0x1, 0xF)}),
-       p.otherDevice, N, E::kCurrentFirst, C, A, {N, A, A, A}, {C, C, C, C}},
+       p.otherDevice, N, E::kCurrentFirst, C, A, {N, C, C, C}, {C, C, C, C}},
       {"K=0, other D, the region's second legacy image not kept",
        Join({p.legacy, p.secondLegacy, p.uefi, p.CurrentComponents()}), Join({p.otherDevice, allNew}), p.otherDevice,
        N, E::kCurrentFirst, C, A, {N, N, N, N}, {C, C, C, C}},
@@ -256,8 +261,10 @@ std::vector<SourceRow> SourceRows() {
       {"K=3", Join({p.legacy, p.uefiFollowed, p.typeOne, p.CurrentComponents()}), Join({p.newUefi, allNew}), {}, C,
        E::kAbsent, N, C, {C, C, C, C}, {N, N, N, N}},
       {"K=3, file with group 0x30 0x102 and 0x110 only", region, Join({p.newUefi, p.NewFileComponents(0xF, 0x5)}),
-       {}, C, E::kAbsent, N, A, {C, C, C, C}, {N, A, N, A}},
-      {"K=3, file without components", region, p.newUefi, {}, C, E::kAbsent, N, A, {C, C, C, C}, {A, A, A, A}},
+       {}, C, E::kAbsent, N, A, {C, C, C, C}, {N, C, N, C}},
+      {"K=3, file without components", region, p.newUefi, {}, C, E::kAbsent, N, A, {C, C, C, C}, {C, C, C, C}},
+      {"K=3, region and file without group 0x30 0x113", Join({p.legacy, p.uefi, p.CurrentComponents(0xF, 0x7)}),
+       Join({p.newUefi, p.NewFileComponents(0, 0x2)}), {}, C, E::kAbsent, N, A, {C, C, C, C}, {C, N, C, A}},
       // Pieces the region lacks are absent as well.
       {"K=3, region without a legacy image and group 0x10 0x112",
        Join({p.uefi, p.CurrentComponents(0xB, 0xF)}), Join({p.newUefi, allNew}), {}, A, E::kAbsent, N, A,
@@ -319,18 +326,65 @@ Bytes ExpectedRegion(const SourceRow& row, const SourcePieces& p) {
   return region;
 }
 
+uint32_t Assemble(const Bytes& current, const Bytes& file, AppBuffer* region, uint32_t* regionSize,
+                  uint32_t* taken) {
+  return AssembleBiosRegion(current.data(), static_cast<uint32_t>(current.size()), file.data(),
+                            static_cast<uint32_t>(file.size()), region, regionSize, taken);
+}
+
 TEST(BiosRegionSources, EachPieceComesFromTheSourceItsRowNames) {
   const SourcePieces p;
   for (const SourceRow& row : SourceRows()) {
     SCOPED_TRACE(row.name);
     AppBuffer region;
     uint32_t regionSize = 0;
-    ASSERT_EQ(AssembleBiosRegion(row.current.data(), static_cast<uint32_t>(row.current.size()), row.file.data(),
-                                 static_cast<uint32_t>(row.file.size()), &region, &regionSize),
-              kRegionBuilt);
+    uint32_t taken = 7;
+    ASSERT_EQ(Assemble(row.current, row.file, &region, &regionSize, &taken), kRegionBuilt);
+    EXPECT_EQ(taken, 0u);
     const Bytes expected = ExpectedRegion(row, p);
     EXPECT_EQ(regionSize, expected.size());
     EXPECT_TRUE(Bytes(region.get(), region.get() + regionSize) == expected);
+  }
+}
+
+// The region takes a file's whole chain of images only as the companion
+// device's (rows above); otherwise it takes the file's first image alone,
+// and a file that carries more images is not built: *taken is where the
+// images it would drop begin.
+TEST(BiosRegionSources, AFileWhoseImagesTheRegionWouldDropIsNotBuilt) {
+  const SourcePieces p;
+  const Bytes region = Join({p.legacy, p.uefi, p.CurrentComponents()});
+  const Bytes uefiFirst = WithIndicator(p.newUefi, 0);
+  const Bytes legacyFirst = WithIndicator(p.sameDevice, 0);
+  struct Row {
+    const char* name;
+    Bytes current;
+    Bytes file;
+    size_t taken;
+  } rows[] = {
+      {"K=3, a legacy BIOS after the UEFI driver", region, Join({uefiFirst, p.sameDevice}), uefiFirst.size()},
+      {"K=3, a legacy BIOS after the UEFI driver, then components", region,
+       Join({uefiFirst, p.companion, p.NewFileComponents(0xF, 0xF)}), uefiFirst.size()},
+      {"K=0, D=d, X absent, a UEFI driver after the legacy BIOS", region, Join({legacyFirst, p.newUefi}),
+       legacyFirst.size()},
+      {"K=0, D=d, X the region's second legacy image, a second legacy image in the file",
+       Join({p.legacy, p.secondLegacy, p.uefi}), Join({legacyFirst, p.secondLegacy, p.newUefi}), legacyFirst.size()},
+      {"K=0, other D, a UEFI driver after the legacy BIOS", region,
+       Join({WithIndicator(p.otherDevice, 0), p.newUefi}), p.otherDevice.size()},
+      {"K=0, no legacy image in the region", Join({p.uefi, p.CurrentComponents()}), Join({legacyFirst, p.newUefi}),
+       legacyFirst.size()},
+      {"K=1, a legacy BIOS after the image", region, Join({WithIndicator(p.newTypeOne, 0), p.sameDevice}),
+       p.newTypeOne.size()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    AppBuffer built;
+    uint32_t builtSize = 7;
+    uint32_t taken = 0;
+    EXPECT_EQ(Assemble(row.current, row.file, &built, &builtSize, &taken), kRegionDropsImages);
+    EXPECT_EQ(taken, row.taken);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(builtSize, 0u);
   }
 }
 
@@ -370,11 +424,13 @@ TEST_F(BiosRegion, NewImageIsAssembledWithTheCurrentRegion) {
   }
 }
 
-// When the current region cannot be read, or the new file gives nothing,
-// nothing is sent: the region is never overwritten with an empty, partial
-// or foreign image.
+// When the current region cannot be read, or the new file gives nothing or
+// more than the region takes, nothing is sent: the region is never
+// overwritten with an empty, partial or foreign image, nor without an image
+// the file brings.
 TEST_F(BiosRegion, NothingIsSentWithoutBothSources) {
   const Pieces p;
+  const std::string kNothingFlashed = "\t\tThe BIOS region takes only the file's first image: nothing was flashed.\n\n";
   Bytes truncated = p.newLegacy;
   truncated.resize(truncated.size() - 1);  // its length runs past the file
   struct Case {
@@ -402,6 +458,15 @@ TEST_F(BiosRegion, NothingIsSentWithoutBothSources) {
       {"new file is no image", [](BiosRegion&) {}, Bytes(2048, 0), 0, ""},
       {"new image runs past the file", [](BiosRegion&) {}, truncated, 0, ""},
       {"new image of an unknown code type", [](BiosRegion&) {}, RomImage(Fields(2, 2, 0x7E, 0x80, 60)), 0, ""},
+      // Images the region would not take are named, each with its offset.
+      {"a legacy BIOS after the new UEFI driver", [](BiosRegion&) {},
+       Join({WithIndicator(p.newUefi, 0), p.newLegacy}), 0,
+       "\t\tERROR: The file's Legacy BIOS image at offset 0x400 would not be flashed.\n\n" + kNothingFlashed},
+      {"a UEFI driver and an image of code type 1 after the new legacy BIOS", [](BiosRegion&) {},
+       Join({WithIndicator(p.newLegacy, 0), WithIndicator(p.newUefi, 0), p.newTypeOne, p.NewG10File()}), 0,
+       "\t\tERROR: The file's UEFI BSD image at offset 0xA00 would not be flashed.\n\n"
+       "\t\tERROR: The file's image of code type 0x01 at offset 0xE00 would not be flashed.\n\n" +
+           kNothingFlashed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -76,9 +76,13 @@ PkgFields DefaultCardPackage() {
   PkgFields fields;
   app_test::SsdFwImage module;
   module.size = 4096;
+  // A legacy BIOS with its components: a file that also carried a UEFI
+  // driver would be refused, as the BIOS region takes only its first image.
+  rom_test::RomFileFields legacy;
+  legacy.uefi = false;
   fields.entries = {
       {1, fw_test::FwImage()},
-      {2, rom_test::OptionRomFile()},
+      {2, rom_test::OptionRomFile(legacy)},
       // '0' "2519": the characters of the code word, the type digit's word.
       {5, app_test::BuildSsdFwImage(module), 0x39313532, 0x30},
   };

@@ -39,20 +39,31 @@ Bytes Rom(bool legacy, bool uefi, bool components, uint16_t deviceId) {
   return rom_test::OptionRomFile(fields);
 }
 
+// One image's fields; a UEFI driver's data structure sits right after its
+// header, a legacy BIOS's at 0x40.
+rom_test::RomFields ImageFields(uint8_t codeType, uint16_t deviceId, uint16_t units, uint16_t codeRevision,
+                                uint8_t indicator, uint8_t seed) {
+  rom_test::RomFields fields;
+  fields.codeType = codeType;
+  fields.deviceId = deviceId;
+  fields.units = units;
+  fields.codeRevision = codeRevision;
+  fields.indicator = indicator;
+  fields.pcirOffset = codeType == 3 ? 0x1C : 0x40;
+  fields.seed = seed;
+  return fields;
+}
+
+// A UEFI driver for the card's device 0x7E that does not end the chain,
+// then a legacy BIOS that does: the region would take the driver alone.
+Bytes UefiThenLegacy() {
+  return rom_test::Join({rom_test::RomImage(ImageFields(3, 0x7E, 2, 0x2107, 0, 71)),
+                         rom_test::RomImage(ImageFields(0, 0x7E, 3, 0x0814, 0x80, 72))});
+}
+
 Bytes CompanionRegion() {
-  rom_test::RomFields legacy;
-  legacy.deviceId = 0x7D;
-  legacy.units = 4;
-  legacy.codeRevision = 0x0700;
-  legacy.seed = 61;
-  rom_test::RomFields uefi;
-  uefi.codeType = 3;
-  uefi.deviceId = 0x7D;
-  uefi.units = 3;
-  uefi.codeRevision = 0x2005;
-  uefi.indicator = 0x80;
-  uefi.pcirOffset = 0x1C;
-  uefi.seed = 62;
+  const rom_test::RomFields legacy = ImageFields(0, 0x7D, 4, 0x0700, 0, 61);
+  const rom_test::RomFields uefi = ImageFields(3, 0x7D, 3, 0x2005, 0x80, 62);
   std::vector<Bytes> pieces = {rom_test::RomImage(legacy), rom_test::RomImage(uefi)};
   const uint16_t ids10[4] = {0x102, 0x110, 0x112, 0x113};
   const uint16_t ids30[4] = {0x102, 0x112, 0x110, 0x113};
@@ -123,6 +134,10 @@ const std::map<std::string, std::function<Bytes()>>& Images() {
       // A UEFI driver with its group 0x30 components (and group 0x10 ones,
       // which a UEFI flash leaves as the card has them).
       {"rom-uefi.bin", [] { return Rom(false, true, true, 0x7E); }},
+      // A UEFI driver alone, without components.
+      {"rom-uefi-bare.bin", [] { return Rom(false, true, false, 0x7E); }},
+      // A UEFI driver first, a legacy BIOS after it.
+      {"rom-uefi-legacy.bin", [] { return UefiThenLegacy(); }},
       // A legacy BIOS and a UEFI driver in one file, made for device 0x64.
       {"rom-legacy-uefi.bin", [] { return Rom(true, true, false, 0x64); }},
       // A whole option-ROM region made for the companion device 0x7D, one
