@@ -206,8 +206,10 @@ uint32_t ValidateFlashPkg(uint8_t* package, uint32_t size) {
   return QmxGetAdapterInfo(SelectedController - 1, nullptr, &info, &infoSize);
 }
 
-uint32_t CheckPkgBoardType(const uint8_t* package, uint32_t subsystemId, uint32_t adapterIndex) {
+uint32_t CheckPkgBoardType(const uint8_t* package, uint32_t subsystemId, uint32_t adapterIndex,
+                           SlotNames* names) {
   uint32_t boardType = GetBoardType(adapterIndex);
+  if (names != nullptr) *names = NamesOfSlots(boardType, subsystemId);
   uint8_t type = Get8(package, FlashPkgHeader::kPackageType);
   bool compatible = false;
   if (boardType == kBoardTypeInvalid) {
@@ -222,7 +224,7 @@ uint32_t CheckPkgBoardType(const uint8_t* package, uint32_t subsystemId, uint32_
   return compatible ? 0 : 1;
 }
 
-uint32_t CheckPkgOemAndBoardName(const uint8_t* package, uint32_t size) {
+uint32_t CheckPkgOemAndBoardName(const uint8_t* package, uint32_t size, SlotNames* names) {
   uint32_t adapterIndex = SelectedController - 1;
   AdapterInfoBlock info;
   MemSet(&info, 0, sizeof info);
@@ -231,7 +233,7 @@ uint32_t CheckPkgOemAndBoardName(const uint8_t* package, uint32_t size) {
     ConsolePrint("\n%s: Failed getting controller information.\n", kUtilityTitle);
     return 0;
   }
-  if (CheckPkgBoardType(package, info.subsystemDeviceId, adapterIndex) != 0) return 0;
+  if (CheckPkgBoardType(package, info.subsystemDeviceId, adapterIndex, names) != 0) return 0;
   AppBuffer flashImage;
   uint32_t flashSize = 0;
   if (UploadFlashImage(info.adapterHandle, kImageTypeFirmware, &flashImage, &flashSize, 0, nullptr, nullptr) == 0) {
