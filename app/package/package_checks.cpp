@@ -11,6 +11,7 @@
 #include "app/images/image_upload.h"
 #include "app/modules/module_image_layouts.h"
 #include "app/card/device_protocol.h"
+#include "app/card/module_read_retries.h"
 #include "app/package/flash_package.h"
 #include "app/package/flash_package_layout.h"
 #include "app/shell/console.h"
@@ -68,8 +69,11 @@ uint32_t CheckModulesFor(const Entry& entry, uint32_t vx) {
     }
     if (protocol == kProtocolSas) continue;
     uint8_t diag[kDiagInfoSize] = {};
-    if (LibZKSSDGetDiagInfo(vx, ssd, diag, diag_info::kReadSize) != 0) {
+    // A module whose configuration cannot be read may be one the image is
+    // not made for: the package is refused.
+    if (!ReadModuleWithRetries([&] { return LibZKSSDGetDiagInfo(vx, ssd, diag, diag_info::kReadSize) == 0; })) {
       ConsolePrint("\t\tFailed to get Configuration ID \n");
+      ConsolePrint("\t\tThe component in SSD slot %u could not be read.\n", slot);
       result = 1;
       continue;
     }
