@@ -10,13 +10,13 @@
 
 inline constexpr uint32_t kModuleReadTries = 3;
 
-// Calls read() (true when it succeeded) at most kModuleReadTries times, a
-// second apart. True when one call succeeded.
+// Calls readOnce() (true when it succeeded) at most kModuleReadTries
+// times, a second apart. True when one call succeeded.
 template <typename Read>
-bool ReadModuleWithRetries(Read read) {
+bool ReadModuleWithRetries(Read readOnce) {
   for (uint32_t attempt = 0; attempt < kModuleReadTries; ++attempt) {
     if (attempt != 0) SleepSeconds(1);
-    if (read()) return true;
+    if (readOnce()) return true;
   }
   return false;
 }
