@@ -35,6 +35,12 @@ uint32_t BoardTypeFromSubsystemId(uint32_t subsystemDeviceId) {
   return kBoardTypeInvalid;
 }
 
+uint32_t BoardTypeOfPage(const PageCopy& page10, uint32_t subsystemDeviceId) {
+  if (!page10.Holds(manufacturing_page10::kBoardType, 1)) return kBoardTypeInvalid;
+  uint8_t fromPage = Get8(page10.data(), manufacturing_page10::kBoardType);
+  return fromPage != 0 ? fromPage : BoardTypeFromSubsystemId(subsystemDeviceId);
+}
+
 uint32_t GetBoardType(uint32_t adapterIndex) {
   uint32_t vx = 0;
   if (LibZKGetVXHandle(adapterIndex, &vx) != 0) {

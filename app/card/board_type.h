@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ctl/config_pages/page_copy.h"
+
 inline constexpr uint32_t kBoardTypeInvalid = 0;
 // The PCI subsystem device ID of a card without a RAID volume configuration.
 inline constexpr uint32_t kUnconfiguredSubsystemId = 0x72;
@@ -17,6 +19,10 @@ uint32_t GetBoardType(uint32_t adapterIndex);
 
 // The board type that a PCI subsystem device ID names (the rule above).
 uint32_t BoardTypeFromSubsystemId(uint32_t subsystemDeviceId);
+
+// The rule above applied to a manufacturing page 10 already read (with its
+// signature) and the card's subsystem device ID.
+uint32_t BoardTypeOfPage(const PageCopy& page10, uint32_t subsystemDeviceId);
 
 inline constexpr uint32_t kSubsystemId7E = 0x7E;
 // Whether the board type is 1 and the subsystem device ID 0x7E together.

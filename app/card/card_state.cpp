@@ -10,7 +10,7 @@
 #include "cardlib/libzk.h"
 #include "ctl/base/byte_order.h"
 
-uint32_t CheckCardState(bool* unconfigured) {
+uint32_t CheckCardState(bool* unconfigured, SlotNames* names) {
   bool flag = false;
   if (unconfigured != nullptr) *unconfigured = false;
   uint32_t adapterIndex = SelectedController - 1;
@@ -22,8 +22,10 @@ uint32_t CheckCardState(bool* unconfigured) {
   MemSet(&info, 0, sizeof info);
   uint32_t status = GetCardInfo(adapterIndex, &info);
   if (status != 0) return status;
-  if (info.adapterInfo.subsystemDeviceId == kUnconfiguredSubsystemId) {
+  const uint32_t subsystem = info.adapterInfo.subsystemDeviceId;
+  if (subsystem == kUnconfiguredSubsystemId) {
     if (unconfigured != nullptr) *unconfigured = true;
+    if (names != nullptr) *names = NamesOfSlots(GetBoardType(adapterIndex), subsystem);
     return 0;
   }
   PageCopy page;
@@ -34,5 +36,6 @@ uint32_t CheckCardState(bool* unconfigured) {
   flag = (GetLe32(page.data(), manufacturing_page10::kBoardFlags) & manufacturing_page10::kVolumeModeMask) ==
          manufacturing_page10::kVolumeModeUnconfigured;
   if (unconfigured != nullptr) *unconfigured = flag;
+  if (names != nullptr) *names = NamesOfSlots(BoardTypeOfPage(page, subsystem), subsystem);
   return 0;
 }

@@ -80,6 +80,15 @@ const char* LocationOfSlot(uint32_t boardType, uint32_t subsystemDeviceId, uint1
   return kLocationText[PlaceOf(boardType, subsystemDeviceId, slot).location];
 }
 
+SlotNames NamesOfSlots(uint32_t boardType, uint32_t subsystemDeviceId) {
+  SlotNames names{};
+  for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
+    SlotPlace place = PlaceOf(boardType, subsystemDeviceId, static_cast<uint16_t>(slot));
+    names.slot[slot] = {slot, place.cage, kLocationText[place.location]};
+  }
+  return names;
+}
+
 uint32_t SlotToCage(uint16_t slot) {
   uint32_t boardType = 0;
   uint32_t subsystem = 0;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "cardlib/modules/module_handles.h"
+
 // Cage 0 and "Unknown" when the card cannot be read or the slot is not one
 // of the board's. A board type that cannot be determined prints
 // "\n\n Invalid Board Type \n\n" (SlotToCage) or "\n Invalid Board Type
@@ -17,3 +19,20 @@ const char* SlotToLocation(uint16_t slot);
 // type-4 layout). Board type 0 answers cage 0 and "Unknown" silently.
 uint32_t CageOfSlot(uint32_t boardType, uint32_t subsystemDeviceId, uint16_t slot);
 const char* LocationOfSlot(uint32_t boardType, uint32_t subsystemDeviceId, uint16_t slot);
+
+// A module slot as a command names it: its number, cage and location.
+struct SlotName {
+  uint32_t slot;
+  uint32_t cage;
+  const char* location;
+};
+
+// Every slot of the card as named when a command began. The reports at a
+// command's end name modules by these: the card may no longer answer then.
+struct SlotNames {
+  SlotName slot[kCardModuleSlots];
+};
+
+// The names on a board of that type and subsystem ID (no request; board
+// type 0 names every slot cage 0 and "Unknown").
+SlotNames NamesOfSlots(uint32_t boardType, uint32_t subsystemDeviceId);

@@ -1,6 +1,7 @@
 #include "app/dlc/dlc_controller.h"
 
 #include "app/card/config_page_wrappers.h"
+#include "app/card/module_read_retries.h"
 #include "app/card/page_readers.h"
 #include "app/shell/console.h"
 #include "app/shell/memory_strings.h"
@@ -67,10 +68,20 @@ uint32_t SetControllerDlcBit(uint32_t adapter, uint8_t enable, bool* writeSent) 
 uint32_t CheckVskDlcSupport(uint32_t vxHandle, uint32_t* supportCode) {
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssd = kNoModuleHandle;
-    if (LibZKGetSSDHandle(vxHandle, slot, &ssd) != 0) continue;
+    uint32_t lookup = LibZKFindSSDHandle(vxHandle, slot, &ssd);
+    if (lookup == kModuleNotThere) continue;
     SataSmartValues values;
     MemSet(&values, 0, sizeof values);
-    if (ReadSmartData(vxHandle, ssd, &values, nullptr, 0) != 0) continue;
+    bool read = lookup == kModuleFound && ReadModuleWithRetries([&] {
+                  return ReadSmartData(vxHandle, ssd, &values, nullptr, 0) == 0;
+                });
+    if (!read) {
+      // A module that cannot be read may be one whose firmware does not
+      // take DLC: nothing is changed.
+      ConsolePrint("\nERROR: Unable to read the SMART data of the component in SSD slot %u\n", slot);
+      *supportCode = kDlcNoModuleSupport;
+      return 0;
+    }
     bool found = false;
     for (const SmartAttributeValue& attribute : values.attribute) {
       if (attribute.id == kDlcCapableAttribute) found = true;

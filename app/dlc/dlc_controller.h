@@ -28,6 +28,7 @@ uint32_t SetControllerDlcBit(uint32_t adapter, uint8_t enable, bool* writeSent =
 
 // For each module present, its SMART data: a module whose attributes lack
 // 243 sets *supportCode to kDlcNoModuleSupport and ends the scan; one that
-// has it sets kDlcSupported; a module whose data cannot be read is
-// skipped. Always 0.
+// has it sets kDlcSupported. A module whose data cannot be read (after the
+// retries) counts as one without 243, after a line naming its slot.
+// Always 0.
 uint32_t CheckVskDlcSupport(uint32_t vxHandle, uint32_t* supportCode);

@@ -89,13 +89,14 @@ struct FormatRun {
   // does not find among the devices is not formatted, and the run cannot
   // say it was.
   ModuleOutcomes modules;
+  // The slots as named when the run began: the reports name modules so,
+  // also when the card no longer answers.
+  SlotNames names{};
 };
 
-uint16_t Slot16(uint32_t slot) { return static_cast<uint16_t>(slot); }
-
-void PrintFormatFailed(uint32_t slot) {
-  ConsolePrint("\nERROR: Format failed for component at \"Cage=%u Location=%s\".", SlotToCage(Slot16(slot)),
-               SlotToLocation(Slot16(slot)));
+void PrintFormatFailed(const FormatRun& run, uint32_t slot) {
+  const SlotName& name = run.names.slot[slot];
+  ConsolePrint("\nERROR: Format failed for component at \"Cage=%u Location=%s\".", name.cage, name.location);
 }
 
 bool Selected(const FormatRun& run, uint32_t slot) {
@@ -360,10 +361,10 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
       if (read != 0) moduleFailed = true;
     } else if (read != 0) {
       ConsolePrint("  %s : Failed to get Configuration ID \n", kUtilityTitle);
-      PrintFormatFailed(slot);
+      PrintFormatFailed(*run, slot);
       moduleFailed = true;
     } else if (LibZKSSDSecureErase(run->vx, ssd, kModuleErasePassword) != 0) {
-      PrintFormatFailed(slot);
+      PrintFormatFailed(*run, slot);
       moduleFailed = true;
     } else {
       outcome.erased = true;
@@ -372,8 +373,8 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
   }
 
   if (run->unconfigured && dlcEnabled != 0 && op) {
-    ConsolePrint("\n As DLC is enabled, OP cannot be changed at \"Cage=%u Location=%s\".", SlotToCage(Slot16(slot)),
-                 SlotToLocation(Slot16(slot)));
+    ConsolePrint("\n As DLC is enabled, OP cannot be changed at \"Cage=%u Location=%s\".", run->names.slot[slot].cage,
+                 run->names.slot[slot].location);
   }
   bool goOn = true;
   if (!moduleFailed && outcome.sizeDue) {
@@ -496,7 +497,7 @@ uint32_t EndFailedRun(const FormatRun& run, bool volumeLeftOut) {
 
 uint32_t RunFormat(FormatRun* run) {
   const FormatOptions& options = *run->options;
-  if (CheckCardState(&run->unconfigured) != 0) return 1;
+  if (CheckCardState(&run->unconfigured, &run->names) != 0) return 1;
   if (options.allSlots == 0 && SlotToCage(options.slot) == 0) {
     ConsolePrint("ERROR: SSD Slot %u not applicable\n", static_cast<uint32_t>(options.slot));
     return 1;
@@ -660,6 +661,6 @@ int FormatCommandExec(CommandContext* context) {
   FormatRun run;
   run.options = &options;
   uint32_t result = RunFormat(&run);
-  if (result != 0 && run.loopBegan) ReportModulesLeft(run.modules);
+  if (result != 0 && run.loopBegan) ReportModulesLeft(run.modules, run.names);
   return static_cast<int>(result);
 }

@@ -5,17 +5,14 @@
 
 namespace {
 
-void PrintLeft(uint32_t slot, const char* state) {
-  const uint16_t slot16 = static_cast<uint16_t>(slot);
-  ConsolePrint("\nERROR: The component at \"Cage=%u Location=%s\" is left %s.\n", SlotToCage(slot16),
-               SlotToLocation(slot16), state);
+void PrintLeft(const SlotName& name, const char* state) {
+  ConsolePrint("\nERROR: The component at \"Cage=%u Location=%s\" is left %s.\n", name.cage, name.location, state);
 }
 
-void PrintModeLeft(uint32_t slot, EraseModeLeft mode) {
-  const uint16_t slot16 = static_cast<uint16_t>(slot);
+void PrintModeLeft(const SlotName& name, EraseModeLeft mode) {
   ConsolePrint("\nERROR : The component at \"Cage=%u Location=%s\" %s left with the extended erase behavior (Flash "
                "Media Erase).\n",
-               SlotToCage(slot16), SlotToLocation(slot16), mode == EraseModeLeft::kExtended ? "is" : "may be");
+               name.cage, name.location, mode == EraseModeLeft::kExtended ? "is" : "may be");
 }
 
 }  // namespace
@@ -31,19 +28,20 @@ bool EverySizeSet(const ModuleOutcomes& modules) {
   return true;
 }
 
-void ReportModulesLeft(const ModuleOutcomes& modules) {
+void ReportModulesLeft(const ModuleOutcomes& modules, const SlotNames& names) {
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     const ModuleOutcome& module = modules[slot];
+    const SlotName& name = names.slot[slot];
     if (!module.wanted) continue;
     if (!ModuleWhole(module)) {
       if (module.erased && !module.sized) {
-        PrintLeft(slot, "erased, with its size unchanged");
+        PrintLeft(name, "erased, with its size unchanged");
       } else if (module.sized && !module.erased && module.eraseDue) {
-        PrintLeft(slot, "with its new size, but not erased");
+        PrintLeft(name, "with its new size, but not erased");
       } else if (!module.erased && !module.sized) {
-        PrintLeft(slot, "as it was (not erased, size unchanged)");
+        PrintLeft(name, "as it was (not erased, size unchanged)");
       }
     }
-    if (module.mode != EraseModeLeft::kAsBefore) PrintModeLeft(slot, module.mode);
+    if (module.mode != EraseModeLeft::kAsBefore) PrintModeLeft(name, module.mode);
   }
 }

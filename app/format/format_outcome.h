@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app/card/slot_naming.h"
 #include "cardlib/modules/module_handles.h"
 
 // Where a module's media erase mode byte stands after the run.
@@ -40,5 +41,6 @@ bool EverySizeSet(const ModuleOutcomes& modules);
 // After a failed run: one line for each wanted module that is not whole
 // ("is left as it was (not erased, size unchanged)", "is left erased, with
 // its size unchanged", "is left with its new size, but not erased"), and
-// one for each whose erase behaviour was not put back.
-void ReportModulesLeft(const ModuleOutcomes& modules);
+// one for each whose erase behaviour was not put back. Each module is
+// named as its slot was when the run began (`names`).
+void ReportModulesLeft(const ModuleOutcomes& modules, const SlotNames& names);

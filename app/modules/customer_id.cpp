@@ -56,10 +56,10 @@ bool AsksForCustomerIds(uint32_t mainId) {
 // A change that did not verify: the previous IDs go back. Non-zero in
 // every case, as the module must not take the image.
 uint32_t PutPreviousIdsBack(uint32_t vx, uint32_t ssd, uint32_t previousMain, uint32_t previousSub,
-                            KnownCustomerIds held) {
+                            KnownCustomerIds held, const SlotName& name) {
   uint32_t restored = RestoreCustomerId(vx, ssd, previousMain, previousSub, &held);
   if (restored != 0) {
-    ReportCustomerIdsNotRestored(held, previousMain, previousSub);
+    ReportCustomerIdsNotRestored(held, previousMain, previousSub, name);
     return restored;
   }
   ConsolePrint("\n%s: Restored original main and sub customer ID successfully. \n", kUtilityTitle);
@@ -73,7 +73,7 @@ KnownCustomerIds ImageCustomerIds(const uint8_t* image) {
 }
 
 uint32_t ModifyCustomerId(uint32_t vxHandle, uint32_t ssdHandle, const uint8_t* image, uint32_t imageSize,
-                          uint32_t* changed, uint32_t* previousMain, uint32_t* previousSub) {
+                          uint32_t* changed, uint32_t* previousMain, uint32_t* previousSub, const SlotName& name) {
   if (image == nullptr || !SsdFwImageHoldsHeader(imageSize)) return 1;
   HeldConfigImage held;
   uint32_t status = UnlockAndRead(vxHandle, ssdHandle, &held);
@@ -94,15 +94,15 @@ uint32_t ModifyCustomerId(uint32_t vxHandle, uint32_t ssdHandle, const uint8_t* 
   if (WriteSsdConfigImage(vxHandle, ssdHandle, held.image) != 0) {
     ConsolePrint(
         "\nERROR : Error in SSD write configuration. Trying to restore original main & sub customer ID... \n");
-    return PutPreviousIdsBack(vxHandle, ssdHandle, *previousMain, *previousSub, mayHold);
+    return PutPreviousIdsBack(vxHandle, ssdHandle, *previousMain, *previousSub, mayHold, name);
   }
   if (ReadSsdConfigImage(vxHandle, ssdHandle, held.image) != 0) {
     ConsolePrint("\nERROR : Error in SSD write configuration.\n");
-    return PutPreviousIdsBack(vxHandle, ssdHandle, *previousMain, *previousSub, mayHold);
+    return PutPreviousIdsBack(vxHandle, ssdHandle, *previousMain, *previousSub, mayHold, name);
   }
   if (MainId(held.image) != wanted.mainId || SubId(held.image) != wanted.subId) {
     ConsolePrint("\nERROR : Failed to modify the Main & Sub Customer ID \n");
-    return PutPreviousIdsBack(vxHandle, ssdHandle, *previousMain, *previousSub, ReadIds(held.image));
+    return PutPreviousIdsBack(vxHandle, ssdHandle, *previousMain, *previousSub, ReadIds(held.image), name);
   }
   *changed = 1;
   return 0;
@@ -131,18 +131,19 @@ uint32_t RestoreCustomerId(uint32_t vxHandle, uint32_t ssdHandle, uint32_t mainI
   return 0;
 }
 
-void ReportCustomerIdsNotRestored(const KnownCustomerIds& held, uint32_t originalMain, uint32_t originalSub) {
+void ReportCustomerIdsNotRestored(const KnownCustomerIds& held, uint32_t originalMain, uint32_t originalSub,
+                                  const SlotName& name) {
   ConsolePrint("\nERROR : Failed to restore original main and sub customer ID.\n");
   if (held.certain && held.mainId == originalMain && held.subId == originalSub) return;
   if (held.certain) {
     ConsolePrint(
-        "\nERROR : The module is left with main customer ID %u and sub customer ID %u"
-        " instead of its original %u and %u.\n",
-        held.mainId, held.subId, originalMain, originalSub);
+        "\nERROR : The module in SSD slot %u (Cage: %u, Location: %s) is left with main customer ID %u and sub"
+        " customer ID %u instead of its original %u and %u.\n",
+        name.slot, name.cage, name.location, held.mainId, held.subId, originalMain, originalSub);
   } else {
     ConsolePrint(
-        "\nERROR : The module may be left with main customer ID %u and sub customer ID %u"
-        " instead of its original %u and %u.\n",
-        held.mainId, held.subId, originalMain, originalSub);
+        "\nERROR : The module in SSD slot %u (Cage: %u, Location: %s) may be left with main customer ID %u and"
+        " sub customer ID %u instead of its original %u and %u.\n",
+        name.slot, name.cage, name.location, held.mainId, held.subId, originalMain, originalSub);
   }
 }

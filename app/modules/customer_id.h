@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/card/slot_naming.h"
+
 // The customer IDs a module holds as far as the host knows: the last ones
 // read from it, or the last ones sent to it by a write that may have gone
 // in without a read after it (certain is false then: the module holds
@@ -27,11 +29,12 @@ KnownCustomerIds ImageCustomerIds(const uint8_t* image);
 // already right, or changed and verified); non-zero otherwise: the caller
 // must not download then. Whenever the write may have gone in and the
 // change did not verify, the previous IDs are put back here; when that
-// fails too, the output names the IDs the module is left with and its own.
+// fails too, the output names the module (`name`), the IDs it is left with
+// and its own.
 // An image of fewer than ssd_fw_image::kHeaderSize bytes is refused (1)
 // before the module is touched.
 uint32_t ModifyCustomerId(uint32_t vxHandle, uint32_t ssdHandle, const uint8_t* image, uint32_t imageSize,
-                          uint32_t* changed, uint32_t* previousMain, uint32_t* previousSub);
+                          uint32_t* changed, uint32_t* previousMain, uint32_t* previousSub, const SlotName& name);
 
 // Writes the IDs into the module's configuration image and reads them
 // back. 0 when they read back as written, else non-zero. *held (what the
@@ -40,5 +43,7 @@ uint32_t RestoreCustomerId(uint32_t vxHandle, uint32_t ssdHandle, uint32_t mainI
                            KnownCustomerIds* held);
 
 // After a restore that failed: says that the original IDs were not put
-// back, and which IDs the module holds (or may hold) and which it had.
-void ReportCustomerIdsNotRestored(const KnownCustomerIds& held, uint32_t originalMain, uint32_t originalSub);
+// back, and which IDs the module (named by `name`) holds (or may hold) and
+// which it had.
+void ReportCustomerIdsNotRestored(const KnownCustomerIds& held, uint32_t originalMain, uint32_t originalSub,
+                                  const SlotName& name);

@@ -159,8 +159,9 @@ int FlashSsdCommandExec(CommandContext* context) {
   const uint32_t imageLength = static_cast<uint32_t>(image.size());
   uint32_t adapterIndex = SelectedController - 1;
   uint16_t slot = options->slot;
-  uint32_t cage = SlotToCage(slot);
-  if (cage == 0) {
+  // The module is named so from here to the end of the run.
+  const SlotName name{slot, SlotToCage(slot), SlotToLocation(slot)};
+  if (name.cage == 0) {
     ConsolePrint("\nERROR: SSD Slot %d not applicable\n", slot);
     return 1;
   }
@@ -187,11 +188,11 @@ int FlashSsdCommandExec(CommandContext* context) {
   uint32_t previousMain = 0;
   uint32_t previousSub = 0;
   if (protocol != kProtocolSas &&
-      ModifyCustomerId(vx, ssd, image.get(), imageLength, &changed, &previousMain, &previousSub) != 0) {
+      ModifyCustomerId(vx, ssd, image.get(), imageLength, &changed, &previousMain, &previousSub, name) != 0) {
     return 1;
   }
   ConsolePrint("\nDownloading SSD firmware on SSD slot number %d, Location %s,Cage %d...\n", slot,
-               SlotToLocation(slot), static_cast<int>(cage));
+               name.location, static_cast<int>(name.cage));
   bool downloadFailed = DownloadModuleImage(adapterIndex, static_cast<uint8_t>(slot), protocol, image.get(),
                                             imageLength, options->imageKind) != 0;
   // The module gets its own IDs back whatever the download did; a restore
@@ -205,6 +206,6 @@ int FlashSsdCommandExec(CommandContext* context) {
     ConsolePrint("\n%s: SSD firmware download successfully completed. \n", kUtilityTitle);
   }
   // Said last, so that the download's line is not the run's last word.
-  if (restoreFailed) ReportCustomerIdsNotRestored(held, previousMain, previousSub);
+  if (restoreFailed) ReportCustomerIdsNotRestored(held, previousMain, previousSub, name);
   return downloadFailed || restoreFailed ? 1 : 0;
 }

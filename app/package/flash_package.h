@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "app/card/slot_naming.h"
+
 // The wrapping sum of the bytes, taken as if the header's checksum field
 // were 0 (length at least the header's size; else the plain sum).
 uint32_t ComputeFlashPkgChecksum(const uint8_t* package, uint32_t length);
@@ -23,14 +25,18 @@ uint32_t CheckFlashPkgFile(const uint8_t* package, uint32_t size);
 uint32_t ValidateFlashPkg(uint8_t* package, uint32_t size);
 
 // 0 compatible, 1 not: the package type against the card's board type (type
-// 5 against the PCI subsystem ID 0x72). Prints the package line.
-uint32_t CheckPkgBoardType(const uint8_t* package, uint32_t subsystemId, uint32_t adapterIndex);
+// 5 against the PCI subsystem ID 0x72). Prints the package line. With
+// `names`, the card's slots as named on that board go there.
+uint32_t CheckPkgBoardType(const uint8_t* package, uint32_t subsystemId, uint32_t adapterIndex,
+                           SlotNames* names = nullptr);
 
 // 1 when the package fits the selected card: board type, the board name of
 // its controller firmware entry and the OEM identifier against the firmware
-// in flash; else 0 after the message.
-uint32_t CheckPkgOemAndBoardName(const uint8_t* package, uint32_t size);
+// in flash; else 0 after the message. With `names`, the card's slots as
+// named when the board type was read go there.
+uint32_t CheckPkgOemAndBoardName(const uint8_t* package, uint32_t size, SlotNames* names = nullptr);
 
 // The module firmware image to every module of the selected card. 0 when
-// every module took it, else 1.
-uint32_t FlashPkgSsdFirmware(const uint8_t* image, uint32_t size);
+// every module took it, else 1. A module that did not take it is named as
+// in `names` (the slots as named when the update began).
+uint32_t FlashPkgSsdFirmware(const uint8_t* image, uint32_t size, const SlotNames& names);

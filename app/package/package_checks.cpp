@@ -11,6 +11,7 @@
 #include "app/images/image_upload.h"
 #include "app/modules/module_image_layouts.h"
 #include "app/card/device_protocol.h"
+#include "app/card/module_read_retries.h"
 #include "app/package/flash_package.h"
 #include "app/package/flash_package_layout.h"
 #include "app/shell/console.h"
@@ -68,8 +69,11 @@ uint32_t CheckModulesFor(const Entry& entry, uint32_t vx) {
     }
     if (protocol == kProtocolSas) continue;
     uint8_t diag[kDiagInfoSize] = {};
-    if (LibZKSSDGetDiagInfo(vx, ssd, diag, diag_info::kReadSize) != 0) {
+    // A module whose configuration cannot be read may be one the image is
+    // not made for: the package is refused.
+    if (!ReadModuleWithRetries([&] { return LibZKSSDGetDiagInfo(vx, ssd, diag, diag_info::kReadSize) == 0; })) {
       ConsolePrint("\t\tFailed to get Configuration ID \n");
+      ConsolePrint("\t\tThe component in SSD slot %u could not be read.\n", slot);
       result = 1;
       continue;
     }
@@ -206,8 +210,10 @@ uint32_t ValidateFlashPkg(uint8_t* package, uint32_t size) {
   return QmxGetAdapterInfo(SelectedController - 1, nullptr, &info, &infoSize);
 }
 
-uint32_t CheckPkgBoardType(const uint8_t* package, uint32_t subsystemId, uint32_t adapterIndex) {
+uint32_t CheckPkgBoardType(const uint8_t* package, uint32_t subsystemId, uint32_t adapterIndex,
+                           SlotNames* names) {
   uint32_t boardType = GetBoardType(adapterIndex);
+  if (names != nullptr) *names = NamesOfSlots(boardType, subsystemId);
   uint8_t type = Get8(package, FlashPkgHeader::kPackageType);
   bool compatible = false;
   if (boardType == kBoardTypeInvalid) {
@@ -222,7 +228,7 @@ uint32_t CheckPkgBoardType(const uint8_t* package, uint32_t subsystemId, uint32_
   return compatible ? 0 : 1;
 }
 
-uint32_t CheckPkgOemAndBoardName(const uint8_t* package, uint32_t size) {
+uint32_t CheckPkgOemAndBoardName(const uint8_t* package, uint32_t size, SlotNames* names) {
   uint32_t adapterIndex = SelectedController - 1;
   AdapterInfoBlock info;
   MemSet(&info, 0, sizeof info);
@@ -231,7 +237,7 @@ uint32_t CheckPkgOemAndBoardName(const uint8_t* package, uint32_t size) {
     ConsolePrint("\n%s: Failed getting controller information.\n", kUtilityTitle);
     return 0;
   }
-  if (CheckPkgBoardType(package, info.subsystemDeviceId, adapterIndex) != 0) return 0;
+  if (CheckPkgBoardType(package, info.subsystemDeviceId, adapterIndex, names) != 0) return 0;
   AppBuffer flashImage;
   uint32_t flashSize = 0;
   if (UploadFlashImage(info.adapterHandle, kImageTypeFirmware, &flashImage, &flashSize, 0, nullptr, nullptr) == 0) {

@@ -17,8 +17,9 @@ namespace {
 
 // One module: the customer IDs the image carries first (a SATA module),
 // the download, the module's own IDs back. True when all of it went in.
-bool FlashOneModule(uint32_t adapterIndex, uint32_t vx, uint32_t ssd, uint8_t slot, uint32_t protocol,
+bool FlashOneModule(uint32_t adapterIndex, uint32_t vx, uint32_t ssd, const SlotName& name, uint32_t protocol,
                     const uint8_t* image, uint32_t size) {
+  const uint8_t slot = static_cast<uint8_t>(name.slot);
   if (protocol == kProtocolSas) {
     return DownloadModuleImage(adapterIndex, slot, protocol, image, size, kFirmwareModeDownloadAndSave) == 0;
   }
@@ -26,18 +27,18 @@ bool FlashOneModule(uint32_t adapterIndex, uint32_t vx, uint32_t ssd, uint8_t sl
   uint32_t previousMain = 0;
   uint32_t previousSub = 0;
   // A module that did not take the image's IDs gets no download.
-  if (ModifyCustomerId(vx, ssd, image, size, &changed, &previousMain, &previousSub) != 0) return false;
+  if (ModifyCustomerId(vx, ssd, image, size, &changed, &previousMain, &previousSub, name) != 0) return false;
   bool downloaded =
       DownloadModuleImage(adapterIndex, slot, protocol, image, size, kFirmwareModeDownloadAndSave) == 0;
   KnownCustomerIds held = ImageCustomerIds(image);
   bool restored = changed == 0 || RestoreCustomerId(vx, ssd, previousMain, previousSub, &held) == 0;
-  if (!restored) ReportCustomerIdsNotRestored(held, previousMain, previousSub);
+  if (!restored) ReportCustomerIdsNotRestored(held, previousMain, previousSub, name);
   return downloaded && restored;
 }
 
 }  // namespace
 
-uint32_t FlashPkgSsdFirmware(const uint8_t* image, uint32_t size) {
+uint32_t FlashPkgSsdFirmware(const uint8_t* image, uint32_t size, const SlotNames& names) {
   uint32_t adapterIndex = SelectedController - 1;
   bool error = false;
   uint32_t vx = 0;
@@ -83,11 +84,12 @@ uint32_t FlashPkgSsdFirmware(const uint8_t* image, uint32_t size) {
     }
     // A module that could not be looked up is not passed over as an empty
     // slot: it did not get the image.
-    if (lookup == kModuleFound && FlashOneModule(adapterIndex, vx, ssd, slot, protocol, image, size)) {
+    const SlotName& name = names.slot[slot];
+    if (lookup == kModuleFound && FlashOneModule(adapterIndex, vx, ssd, name, protocol, image, size)) {
       ConsolePrint(".");
     } else {
-      ConsolePrint("\n\t\tFailed to update component at \"Cage: %d, Location: %s\".\n",
-                   static_cast<int>(SlotToCage(slot)), SlotToLocation(slot));
+      ConsolePrint("\n\t\tFailed to update component at \"Cage: %d, Location: %s\".\n", static_cast<int>(name.cage),
+                   name.location);
       error = true;
     }
   }

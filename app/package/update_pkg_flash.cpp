@@ -61,7 +61,8 @@ void ReportEntries(const uint8_t* package, const std::vector<Outcome>& outcomes)
 
 }  // namespace
 
-uint32_t FlashPkgEntry(uint32_t index, uint8_t* package, uint32_t size, PkgKeptFirmware* kept) {
+uint32_t FlashPkgEntry(uint32_t index, uint8_t* package, uint32_t size, PkgKeptFirmware* kept,
+                       const SlotNames& names) {
   EntryPlace place{};
   if (!PlaceOf(package, size, index, &place)) return EntryFailed(0);
   uint8_t* data = package + place.offset;
@@ -78,7 +79,7 @@ uint32_t FlashPkgEntry(uint32_t index, uint8_t* package, uint32_t size, PkgKeptF
       result = FlashControllerImage(SelectedController - 1, kFlashModeBios, data, place.size, 0, 0);
       break;
     case kPkgImageSsdFirmware:
-      result = FlashPkgSsdFirmware(data, place.size);
+      result = FlashPkgSsdFirmware(data, place.size, names);
       break;
     case kPkgImageIgnored:
       result = 0;
@@ -91,7 +92,9 @@ uint32_t FlashPkgEntry(uint32_t index, uint8_t* package, uint32_t size, PkgKeptF
 
 uint32_t UpdateFlashPkg(uint8_t* package, uint32_t size) {
   if (ValidateFlashPkg(package, size) != 0) return 1;
-  if (CheckPkgOemAndBoardName(package, size) == 0) return 1;
+  // The modules are named as their slots were when the board was read.
+  SlotNames names{};
+  if (CheckPkgOemAndBoardName(package, size, &names) == 0) return 1;
   ConsolePrint("\t\tPlease wait. Package update is in progress.");
 
   uint32_t count = Get8(package, FlashPkgHeader::kEntryCount);
@@ -101,7 +104,7 @@ uint32_t UpdateFlashPkg(uint8_t* package, uint32_t size) {
   bool entriesDone = true;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t type = Get8(package + FlashPkgEntryOffset(i), FlashPkgEntryRec::kImageType);
-    if (FlashPkgEntry(i, package, size, &kept) != 0) {
+    if (FlashPkgEntry(i, package, size, &kept, names) != 0) {
       // The later entries are left as they are on the card.
       outcomes[i] = Outcome::kFailed;
       entriesDone = false;

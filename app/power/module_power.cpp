@@ -2,6 +2,7 @@
 
 #include "app/card/modk_module.h"
 #include "app/card/module_ata.h"
+#include "app/card/module_read_retries.h"
 #include "app/card/slot_naming.h"
 #include "app/shell/console.h"
 #include "app/shell/program_state.h"
@@ -70,12 +71,22 @@ void PrintSsdPowerTable() {
   ConsolePrint(kSeparator);
 }
 
-bool HasModkModule(uint32_t vxHandle) {
+bool HasModkModule(uint32_t vxHandle, uint32_t* unreadSlot) {
+  *unreadSlot = kNoUnreadSlot;
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssd = kNoModuleHandle;
-    if (!ModuleHandle(vxHandle, slot, &ssd)) continue;
+    uint32_t lookup = LibZKFindSSDHandle(vxHandle, slot, &ssd);
+    if (lookup == kModuleNotThere) continue;
     uint8_t diag[diag_info::kReadSize] = {};
-    if (LibZKSSDGetDiagInfo(vxHandle, ssd, diag, sizeof diag) != 0) continue;
+    bool read = lookup == kModuleFound && ssd != kNoModuleHandle && ReadModuleWithRetries([&] {
+                  return LibZKSSDGetDiagInfo(vxHandle, ssd, diag, sizeof diag) == 0;
+                });
+    // A module whose configuration is unknown may be one that does not
+    // take the setting.
+    if (!read) {
+      *unreadSlot = slot;
+      return true;
+    }
     if (IsModkModule(diag)) return true;
   }
   return false;

@@ -8,6 +8,10 @@
 // slot, cage, location, whether APM is enabled and how far it throttles.
 void PrintSsdPowerTable();
 
+inline constexpr uint32_t kNoUnreadSlot = UINT32_MAX;
+
 // True when some module of the card carries the MODK configuration (4K- or
-// 8K-optimized), whose firmware does not take a slot power setting.
-bool HasModkModule(uint32_t vxHandle);
+// 8K-optimized), whose firmware does not take a slot power setting, or
+// when a module's diagnostic information cannot be read (after the
+// retries): *unreadSlot names that module's slot, else kNoUnreadSlot.
+bool HasModkModule(uint32_t vxHandle, uint32_t* unreadSlot);

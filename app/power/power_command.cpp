@@ -120,12 +120,16 @@ bool ModulesTakePower(uint32_t vx, bool setting, int* result) {
       return false;
     }
   }
-  if (HasModkModule(vx)) {
+  uint32_t unreadSlot = kNoUnreadSlot;
+  if (HasModkModule(vx, &unreadSlot)) {
+    if (unreadSlot != kNoUnreadSlot) {
+      ConsolePrint("\n%s: Unable to read the component in SSD slot %u.\n", kUtilityTitle, unreadSlot);
+    }
     // Showing the values is simply not offered for such a card and ends
     // well; a new value asked for on the command line is not written, so
-    // that request fails.
+    // that request fails, as does a check that could not read a module.
     ConsolePrint("\n%s: This option is not supported for Corvexium Component.\n", kUtilityTitle);
-    *result = setting ? 1 : 0;
+    *result = setting || unreadSlot != kNoUnreadSlot ? 1 : 0;
     return false;
   }
   return true;

@@ -27,9 +27,12 @@ CAGED_BOARD_TYPES = (7, 8, 11, 12)
 IDS_NOT_RESTORED = ("Failed to restore original main and sub customer ID.",
                     "Failed to restore Main and Sub Customer Id.")
 FW_MAIN_ID, FW_SUB_ID = 48, 52   # module firmware image: u32 customer IDs it carries
-# What the output says of a module whose own IDs could not be put back.
-IDS_LEFT = ("The module is left with main customer ID {} and sub customer ID {} instead of its original {} and {}.",
-            "The module may be left with main customer ID {} and sub customer ID {} instead of its original {} and {}.")
+# What the output says of a module whose own IDs could not be put back:
+# the module by its slot, cage and location, the IDs it holds and its own.
+IDS_LEFT = ("The module in SSD slot {} ({}) is left with main customer ID {} and sub customer ID {}"
+            " instead of its original {} and {}.",
+            "The module in SSD slot {} ({}) may be left with main customer ID {} and sub customer ID {}"
+            " instead of its original {} and {}.")
 
 
 def customer_ids(card, slot):
@@ -64,7 +67,8 @@ def customer_id_problems(run, slot, image_ids):
     now, before = customer_ids(run.card, slot), customer_ids(run.card_before, slot)
     if now != before and now != image_ids:
         problems.append(f"slot {slot}: customer IDs {now}, neither its own {before} nor the image's {image_ids}")
-    elif now != before and not any(text.format(*now, *before) in run.stdout for text in IDS_LEFT):
+    elif now != before and not any(text.format(slot, place_of(run.card, slot), *now, *before) in run.stdout
+                                   for text in IDS_LEFT):
         problems.append(f"slot {slot}: customer IDs left {now} instead of {before} without the output naming them")
     image, whole = modules(run.card)[slot]["image"], modules(run.baseline.card)[slot]["image"]
     if image is not None and whole is not None and without_ids(image) != without_ids(whole):
@@ -210,14 +214,28 @@ def members_not_optimal(card):
     return {disks[d][0] for d in out if d in disks and disks[d][1] != MEMBER_OPTIMAL}
 
 
-def component(card, slot):
-    """How the program names the module in the slot ('"Cage=1 Location=Upper"'),
-    or None for a board whose naming the checkers do not know."""
+def cage_and_location(card, slot):
+    """(cage, location) of the slot on the card's board, or None for a board
+    whose naming the checkers do not know."""
     adapter = next(dict(keys) for header, keys in sections(card) if header.startswith("adapter"))
     if int(adapter.get("board-type", "0"), 0) not in CAGED_BOARD_TYPES or slot not in CAGES_OF_SLOTS:
         return None
-    cage, location = CAGES_OF_SLOTS[slot]
-    return f'"Cage={cage} Location={location}"'
+    return CAGES_OF_SLOTS[slot]
+
+
+def place_of(card, slot):
+    """The cage and location of the slot as the customer-ID lines name them
+    ('Cage: 1, Location: Upper'); a slot the checkers cannot place on its
+    board has no cage."""
+    place = cage_and_location(card, slot)
+    return "Cage: {}, Location: {}".format(*place) if place else "Cage: 0, Location: Unknown"
+
+
+def component(card, slot):
+    """How the program names the module in the slot ('"Cage=1 Location=Upper"'),
+    or None for a board whose naming the checkers do not know."""
+    place = cage_and_location(card, slot)
+    return '"Cage={} Location={}"'.format(*place) if place else None
 
 
 def format_states(card):

@@ -192,4 +192,31 @@ TEST_F(BoardOfTheCard, CardStateFromTheBoardFlags) {
   EXPECT_EQ(card().TakeOutput(), app_test::Message("Failed getting controller information."));
 }
 
+TEST_F(BoardOfTheCard, CardStateNamesTheSlotsFromThePageItRead) {
+  struct Case {
+    uint8_t boardType;
+    uint16_t subsystem;
+    uint32_t slot;
+    uint32_t cage;
+    const char* location;
+  };
+  const Case cases[] = {
+      {9, 0x0500, 3, 2, "Lower"},    {0, 0x017E, 6, 3, "Upper"}, {0, 0x017E, 3, 0, "Unknown"},
+      {6, 0x0072, 1, 1, "Upper"},    {6, 0x0072, 4, 0, "Unknown"}, {7, 0x0500, 7, 2, "Lower"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.boardType) + " " + std::to_string(c.subsystem) + " " + std::to_string(c.slot));
+    StartWith(c.boardType, c.subsystem);
+    bool flag = false;
+    SlotNames names{};
+    EXPECT_EQ(CheckCardState(&flag, &names), 0u);
+    // What the card answered then names the slot, whatever it answers later.
+    card().RemovePage(9, 10);
+    EXPECT_EQ(names.slot[c.slot].slot, c.slot);
+    EXPECT_EQ(names.slot[c.slot].cage, c.cage);
+    EXPECT_STREQ(names.slot[c.slot].location, c.location);
+  }
+  EXPECT_EQ(card().TakeOutput(), "");
+}
+
 }  // namespace

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr uint8_t kSlot = 4;
+// How the command names the module, as its slot was named when it began.
+const SlotName kName{kSlot, 1, "Upper"};
 
 class CustomerId : public app_test::CardFixture {
  public:
@@ -36,7 +38,7 @@ class CustomerId : public app_test::CardFixture {
     changed_ = 0;
     previousMain_ = previousSub_ = 0xEEEE;
     return ModifyCustomerId(adapter_, ssd_, image.data(), static_cast<uint32_t>(image.size()), &changed_,
-                            &previousMain_, &previousSub_);
+                            &previousMain_, &previousSub_, kName);
   }
   uint32_t Restore(uint32_t mainId, uint32_t subId) {
     held_ = {0xEEEE, 0xEEEE, false};
@@ -106,11 +108,11 @@ TEST_F(CustomerId, ARefusedWriteIsFailureEvenWhenTheIdsCameBack) {
   // the IDs it was given.
   EXPECT_EQ(Ids(held_.mainId, held_.subId), Ids(148, 2));
   EXPECT_FALSE(held_.certain);
-  ReportCustomerIdsNotRestored(held_, 1, 2);
+  ReportCustomerIdsNotRestored(held_, 1, 2, kName);
   EXPECT_EQ(card().TakeOutput(),
             "\nERROR : Failed to restore original main and sub customer ID.\n"
-            "\nERROR : The module may be left with main customer ID 148 and sub customer ID 2 instead of its "
-            "original 1 and 2.\n");
+            "\nERROR : The module in SSD slot 4 (Cage: 1, Location: Upper) may be left with main customer ID 148 "
+            "and sub customer ID 2 instead of its original 1 and 2.\n");
 }
 
 TEST_F(CustomerId, ALockedModuleOrAShortImageIsNotTouched) {
@@ -127,11 +129,11 @@ TEST_F(CustomerId, ALockedModuleOrAShortImageIsNotTouched) {
   // Nothing was read or written: what the module was known to hold stands.
   EXPECT_EQ(Ids(held_.mainId, held_.subId), Ids(103, 7));
   EXPECT_TRUE(held_.certain);
-  ReportCustomerIdsNotRestored(held_, 148, 2);
+  ReportCustomerIdsNotRestored(held_, 148, 2, kName);
   EXPECT_EQ(card().TakeOutput(),
             "\nERROR : Failed to restore original main and sub customer ID.\n"
-            "\nERROR : The module is left with main customer ID 103 and sub customer ID 7 instead of its "
-            "original 148 and 2.\n");
+            "\nERROR : The module in SSD slot 4 (Cage: 1, Location: Upper) is left with main customer ID 103 and "
+            "sub customer ID 7 instead of its original 148 and 2.\n");
   EXPECT_EQ(Writes(), 0u);
 }
 

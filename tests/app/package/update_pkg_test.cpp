@@ -124,15 +124,15 @@ TEST_F(UpdatePackage, AnEntryThatCannotBeFlashedFails) {
   uint32_t size = static_cast<uint32_t>(file.size());
   PkgKeptFirmware kept;
   file[56] = 9;  // entry 0's type
-  EXPECT_EQ(FlashPkgEntry(0, file.data(), size, &kept), 1u);
+  EXPECT_EQ(FlashPkgEntry(0, file.data(), size, &kept, SlotNames{}), 1u);
   EXPECT_EQ(card().TakeOutput(), "\nUlvane Corvexium Management Utility: Failed to flash image. Type: 0x9\n");
   file[56] = 6;  // ignored: nothing sent
-  EXPECT_EQ(FlashPkgEntry(0, file.data(), size, &kept), 0u);
+  EXPECT_EQ(FlashPkgEntry(0, file.data(), size, &kept, SlotNames{}), 0u);
   // An entry past the table, or one whose data runs past the file.
-  EXPECT_EQ(FlashPkgEntry(3, file.data(), size, &kept), 1u);
-  EXPECT_EQ(FlashPkgEntry(0, file.data(), 100, &kept), 1u);
+  EXPECT_EQ(FlashPkgEntry(3, file.data(), size, &kept, SlotNames{}), 1u);
+  EXPECT_EQ(FlashPkgEntry(0, file.data(), 100, &kept, SlotNames{}), 1u);
   file[56] = 1;
-  EXPECT_EQ(FlashPkgEntry(0, file.data(), size, &kept), 0u);
+  EXPECT_EQ(FlashPkgEntry(0, file.data(), size, &kept, SlotNames{}), 0u);
   EXPECT_EQ(kept.image, file.data() + 56 + 32 * 3);
   EXPECT_TRUE(card().log().empty());
 }
