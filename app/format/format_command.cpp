@@ -293,7 +293,8 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
     outcome.eraseDue = true;
     outcome.sizeDue = op;
     SasFormatResult done =
-        FormatSasModule(SelectedController - 1, run->vx, slot, *run->options, run->target, &run->notified);
+        FormatSasModule(SelectedController - 1, run->vx, run->names.slot[slot], *run->options, run->target,
+                        &run->notified);
     if (done == SasFormatResult::kFormatted) {
       outcome.erased = true;
       outcome.sized = op;

@@ -62,7 +62,7 @@ SasFormatResult SetBlockDescriptor(uint32_t ssd, uint32_t target) {
 
 }  // namespace
 
-SasFormatResult FormatSasModule(uint32_t adapterIndex, uint32_t adapterHandle, uint32_t slot,
+SasFormatResult FormatSasModule(uint32_t adapterIndex, uint32_t adapterHandle, const SlotName& module,
                                 const FormatOptions& options, uint32_t target, bool* notified) {
   if (!*notified) {
     if (NotifyMediaErase(adapterHandle, 1) != 0) {
@@ -77,7 +77,7 @@ SasFormatResult FormatSasModule(uint32_t adapterIndex, uint32_t adapterHandle, u
     return SasFormatResult::kStopped;
   }
   uint32_t ssd = kNoModuleHandle;
-  if (LibZKGetSSDHandle(vx, slot, &ssd) != 0) {
+  if (LibZKGetSSDHandle(vx, module.slot, &ssd) != 0) {
     ConsolePrint("\n Failed to get the ssd Handle in format command \n");
     return SasFormatResult::kStopped;
   }
@@ -86,9 +86,9 @@ SasFormatResult FormatSasModule(uint32_t adapterIndex, uint32_t adapterHandle, u
     if (set != SasFormatResult::kFormatted) return set;
   }
   if (LibZKSSDScsiCommand(ssd, options.eraseFlash) != 0) {
-    const uint16_t slot16 = static_cast<uint16_t>(slot);
-    ConsolePrint("\nERROR: Format failed for component at \"Cage=%u Location=%s\"?.", SlotToCage(slot16),
-                 SlotToLocation(slot16));
+    // Named as the format found it: the card may not answer the board's
+    // page by now.
+    ConsolePrint("\nERROR: Format failed for component at \"Cage=%u Location=%s\"?.", module.cage, module.location);
     return SasFormatResult::kModuleFailed;
   }
   return SasFormatResult::kFormatted;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/card/slot_naming.h"
 #include "app/format/format_options.h"
 
 // How one module's SCSI format ended.
@@ -18,12 +19,13 @@ enum class SasFormatResult : uint32_t {
   kStopped = 2,
 };
 
-// Formats the module in slot (0..7) of the adapter. The first module of a
+// Formats the module in the named slot (0..7) of the adapter; a failure
+// names it by the cage and location given. The first module of a
 // run sends the controller the media erase notice (*notified says it was
 // sent, and stays true for the rest of the run). With opRequested the
 // target maximum LBA becomes the number of blocks of the module's block
 // descriptor, after a check that the mode data MODE SENSE returned holds
 // the descriptor and the first page whole. FORMAT UNIT carries the
 // parameter list when eraseFlash is set.
-SasFormatResult FormatSasModule(uint32_t adapterIndex, uint32_t adapterHandle, uint32_t slot,
+SasFormatResult FormatSasModule(uint32_t adapterIndex, uint32_t adapterHandle, const SlotName& module,
                                 const FormatOptions& options, uint32_t target, bool* notified);

@@ -50,7 +50,7 @@ class SasFormat : public app_test::CardFixture {
     options.slot = 7;
     options.opRequested = opRequested;
     options.eraseFlash = eraseFlash;
-    return FormatSasModule(0, adapter_, 7, options, kTarget, notified);
+    return FormatSasModule(0, adapter_, SlotName{7, 2, "Lower"}, options, kTarget, notified);
   }
   // Of them the mode and format commands (the library's device scans send
   // their own INQUIRYs on the way).
