@@ -2,6 +2,7 @@
 // message: any action code goes out as given, with the volume's DevHandle.
 #include "cardlib/board/board_power.h"
 #include "cardlib/entry/os_wrappers.h"
+#include "cardlib/entry/request_block.h"
 #include "ctl/base/byte_order.h"
 #include "ctl/frames/message_reply.h"
 #include "ctl/frames/raid_action_frame.h"
@@ -29,15 +30,7 @@ uint32_t SendModuleRaidAction(uint32_t vxHandle, uint32_t volumeIndex, uint8_t a
   PutLe32(frame, raid_action_frame::kActionData, 0);
   uint8_t reply[kModuleRaidActionReplySize] = {};
 
-  QmxRequestBlock block;
-  ZkFill(&block, 0, sizeof(block));
-  block.size = kRequestBlockSize;
-  block.adapterHandle = vxHandle;
-  block.magic = kRequestBlockMagic;
-  block.requestLength = raid_action_frame::kRequestLength;
-  block.requestFrame = AddressOf(frame);
-  block.replyLength = sizeof(reply);
-  block.reply = AddressOf(reply);
+  QmxRequestBlock block = CardRequestBlock(vxHandle, frame, raid_action_frame::kRequestLength, reply, sizeof(reply));
   block.timeout = raid_action_frame::kTimeout;
   if (QmxIssueRequest(&block) != kLibOk) return 1;
   return block.status.iocStatus != 0 ? 1 : 0;
