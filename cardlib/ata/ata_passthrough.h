@@ -37,9 +37,10 @@ enum : uint32_t {
   kSctDataLog = 1,     // log 0xE1
 };
 
-// One SMART command; length is the data phase in bytes and must be a whole
-// number of sectors that the 8-bit sector count holds (1 to 255). The
-// operation decides the direction. 0 or 1.
+// One SMART command; length is the data phase in bytes, and the 8-bit
+// sector count its whole sectors (a partial last sector is not counted).
+// Refused without sending: no whole sector, more than 255. The operation
+// decides the direction. 0 or 1.
 uint32_t SendSmartCommand(uint32_t vxHandle, uint32_t ssdHandle, uint32_t operation, uint32_t logSelect,
                           void* buffer, uint32_t length);
 uint32_t SmartReadDataAlt(uint32_t vxHandle, uint32_t ssdHandle, void* buffer, uint32_t length);

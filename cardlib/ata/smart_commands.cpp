@@ -31,10 +31,13 @@ uint32_t SendSmartCommand(uint32_t vxHandle, uint32_t ssdHandle, uint32_t operat
                           void* buffer, uint32_t length) {
   if (operation >= kFormCount) return 1;
   const SmartForm& form = kForms[operation];
-  // The 8-bit sector count must describe the data phase exactly: a partial
-  // sector or a count that wraps would move other bytes than the caller's.
+  // The count names the whole sectors of the data phase, which is the
+  // caller's length: a partial last sector is not counted, so the module
+  // moves no more than the buffer holds. A count that would wrap, or a data
+  // phase without one whole sector, would name other sectors than the
+  // caller's and is not sent.
   uint32_t sectors = length / kAtaSectorSize;
-  if (length % kAtaSectorSize != 0 || sectors > ata::kMaxCount8) return 1;
+  if (sectors > ata::kMaxCount8) return 1;
   if (form.direction != Direction::kNone && (buffer == nullptr || sectors == 0)) return 1;
 
   SataPassthroughRequest request;

@@ -3,6 +3,7 @@
 // library's own sender does not hand back.
 #include "cardlib/board/board_power.h"
 #include "cardlib/entry/os_wrappers.h"
+#include "cardlib/entry/request_block.h"
 #include "ctl/base/byte_order.h"
 #include "ctl/frames/io_unit_control_frame.h"
 #include "ctl/frames/message_reply.h"
@@ -17,15 +18,8 @@ uint32_t SendIoUnitControl(uint32_t vxHandle, uint8_t operation, uint8_t* reply,
   Put8(frame, io_unit_control_frame::kFunction, kFunctionSasIoUnitControl);
   ZkFill(reply, 0, kIoUnitControlReplySize);
 
-  QmxRequestBlock block;
-  ZkFill(&block, 0, sizeof(block));
-  block.size = kRequestBlockSize;
-  block.adapterHandle = vxHandle;
-  block.magic = kRequestBlockMagic;
-  block.requestLength = io_unit_control_frame::kRequestLength;
-  block.requestFrame = AddressOf(frame);
-  block.replyLength = kIoUnitControlReplySize;
-  block.reply = AddressOf(reply);
+  QmxRequestBlock block =
+      CardRequestBlock(vxHandle, frame, io_unit_control_frame::kRequestLength, reply, kIoUnitControlReplySize);
   LibStatus result = QmxIssueRequest(&block);
   if (result == kLibOk && status != nullptr) {
     status->iocStatus = GetLe16(reply, message_reply::kIocStatus) & kIocStatusMask;

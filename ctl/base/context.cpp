@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ctl/events/events.h"
 #include "ctl/objects/object_tree.h"
 
 LibContext* g_libContext = nullptr;
@@ -10,8 +11,11 @@ LibContext* g_libContext = nullptr;
 LibStatus CreateLibContext(LibContext** slot) {
   if (slot == nullptr) return kLibBadParameter;
   if (*slot != nullptr) {
-    // The records under the old context can no longer be reached once it is
-    // gone: release them with it.
+    // Nothing the old context holds can be reached once it is gone: its
+    // records are released with it and its notification descriptor closed
+    // (the driver would go on signalling through it, and enabling
+    // notification again would open a second).
+    CloseAsyncEvents(*slot);
     FreeObjectTree(*slot);
     QmxFree(*slot, *slot);
     *slot = nullptr;

@@ -40,7 +40,8 @@ struct LibContext {
 // The library-wide context pointer; null until QmxLibOpen.
 extern LibContext* g_libContext;
 
-// Frees any context *slot holds (with every record under it), then creates a
+// Frees any context *slot holds (with every record under it, its
+// notification descriptor closed), then creates a
 // zero-filled context whose handle counter is 1. 0, or 16 (slot then null).
 LibStatus CreateLibContext(LibContext** slot);
 // The context lives until the process ends: this does nothing.

@@ -66,6 +66,8 @@ LibStatus IdentifyDevice(LibContext* context, DeviceRecord* device, AdapterRecor
   device->peripheralType = inquiry[inquiry_data::kPeripheral] & inquiry_data::kTypeMask;
 
   if (device->peripheralType == inquiry_data::kTypeDirectAccess) {
+    // A device that keeps its identification page to itself is kept all the
+    // same, without an identifier.
     ReadAndStoreIdentifier(context, &deviceHandle, part);
     DiskCapacity capacity;
     status = ReadDiskCapacity(context, &deviceHandle, &capacity);

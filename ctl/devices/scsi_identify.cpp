@@ -106,13 +106,13 @@ void StoreIdentifier(uint8_t* part, const uint8_t* identifier, uint32_t length, 
   Put8(part, device_part::kIdentifierType, codeSet);
 }
 
-void ReadAndStoreIdentifier(LibContext* context, const LibHandle* object, uint8_t* part) {
+LibStatus ReadAndStoreIdentifier(LibContext* context, const LibHandle* object, uint8_t* part) {
   ScsiPassthroughRequest scratch{};
   uint8_t* identifier = nullptr;
   uint32_t length = 0;
   uint8_t codeSet = 0;
-  if (ReadDeviceIdVpd(context, object, &scratch, &identifier, &length, &codeSet) == kLibOk && length != 0) {
-    StoreIdentifier(part, identifier, length, codeSet);
-  }
+  LibStatus status = ReadDeviceIdVpd(context, object, &scratch, &identifier, &length, &codeSet);
+  if (status == kLibOk && length != 0) StoreIdentifier(part, identifier, length, codeSet);
   QmxFree(context, identifier);
+  return status;
 }

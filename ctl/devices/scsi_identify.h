@@ -37,5 +37,6 @@ void StoreCapacity(uint8_t* part, const DiskCapacity& capacity);
 void StoreBlockCharacteristics(uint8_t* part, const BlockCharacteristics& characteristics);
 // Stores the identifier (at most 32 bytes) with its length and code set.
 void StoreIdentifier(uint8_t* part, const uint8_t* identifier, uint32_t length, uint8_t codeSet);
-// ReadDeviceIdVpd, and the identifier it delivers stored in the part.
-void ReadAndStoreIdentifier(LibContext* context, const LibHandle* object, uint8_t* part);
+// ReadDeviceIdVpd, and the identifier it delivers stored in the part. The
+// status is the INQUIRY's; a page without a usable identifier is no failure.
+LibStatus ReadAndStoreIdentifier(LibContext* context, const LibHandle* object, uint8_t* part);

@@ -25,3 +25,10 @@ LibStatus EnableAsyncEvents(LibContext* context) {
   context->asyncEventsEnabled = 1;
   return kLibOk;
 }
+
+void CloseAsyncEvents(LibContext* context) {
+  if (context == nullptr || context->asyncEventsEnabled == 0) return;
+  os::ActivePort().CloseNode(context->asyncEventDescriptor);
+  context->asyncEventsEnabled = 0;
+  context->asyncEventDescriptor = 0;
+}

@@ -55,6 +55,9 @@ LibStatus NextEventLogEntry(LibContext* context, const LibHandle* adapter, uint8
 // for the notification signal that does nothing. No other signal is
 // touched. 0, or the error number of the step that failed.
 LibStatus EnableAsyncEvents(LibContext* context);
+// Closes the notification descriptor when the context keeps one (closing it
+// ends the asynchronous mode with it); the context then keeps none.
+void CloseAsyncEvents(LibContext* context);
 
 // Frees the adapter's queues.
 void FreeEventQueues(LibContext* context, AdapterRecord* adapter);

@@ -62,6 +62,14 @@ void FreeAdapterChildren(LibContext* context, AdapterRecord* adapter) {
   adapter->hotSpares = nullptr;
 }
 
+// The adapter record with everything that hangs from it: its objects and
+// the event and log records queued for it.
+void FreeAdapter(LibContext* context, AdapterRecord* adapter) {
+  FreeAdapterChildren(context, adapter);
+  FreeEventQueues(context, adapter);
+  QmxFree(context, adapter);
+}
+
 }  // namespace
 
 LibStatus AddAdapterRecord(LibContext* context, AdapterRecord** out) {
@@ -80,9 +88,8 @@ LibStatus RemoveAdapterRecord(LibContext* context, LibHandle adapter) {
   }
   if (record == nullptr || !UnlinkRecord(&context->adapterList, adapter)) return kLibAdapterNotFound;
   --context->adapterCount;
-  // Nothing can reach the adapter's objects once it is unlinked.
-  FreeAdapterChildren(context, record);
-  QmxFree(context, record);
+  // Nothing can reach the adapter's objects and queues once it is unlinked.
+  FreeAdapter(context, record);
   return kLibOk;
 }
 
@@ -216,9 +223,7 @@ LibStatus ClearAdapterObjects(LibContext* context, const LibHandle* adapter) {
 void FreeObjectTree(LibContext* context) {
   for (AdapterRecord* a = context->adapterList; a != nullptr;) {
     AdapterRecord* next = a->next;
-    FreeAdapterChildren(context, a);
-    FreeEventQueues(context, a);
-    QmxFree(context, a);
+    FreeAdapter(context, a);
     a = next;
   }
   context->adapterList = nullptr;

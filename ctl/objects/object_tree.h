@@ -44,6 +44,8 @@ LibStatus FindPhysDisk(LibContext* context, const LibHandle* disk, PhysDiskRecor
 LibStatus FindVolumeDevice(LibContext* context, const LibHandle* volume, DeviceRecord** out);
 
 LibStatus AddAdapterRecord(LibContext* context, AdapterRecord** out);
+// Unlinks the adapter and frees it with its devices, volumes, disks and
+// queued event and log records.
 LibStatus RemoveAdapterRecord(LibContext* context, LibHandle adapter);
 LibStatus AddDeviceRecord(LibContext* context, DeviceRecord** out, const LibHandle* adapter);
 LibStatus RemoveDeviceRecord(LibContext* context, const LibHandle* device);

@@ -82,7 +82,7 @@ LibStatus HotSpareFitsVolume(LibContext* context, const LibHandle* disk, const V
     return kLibFailure;
   }
   RaidLimits limits;
-  status = ReadRaidLimits(context, &adapter, &limits);
+  status = ReadHotSpareLimits(context, &adapter, &limits);
   if (status != kLibOk) return status;
 
   bool listed = false;

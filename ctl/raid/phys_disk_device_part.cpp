@@ -67,7 +67,10 @@ LibStatus ReadDiskDevicePart(LibContext* context, uint8_t* out, const PhysDiskIn
   status = ReadBlockCharacteristics(context, &disk, &characteristics);
   if (status != kLibOk) return status;
   StoreBlockCharacteristics(part, characteristics);
-  ReadAndStoreIdentifier(context, &disk, part);
+  // Any command the disk refuses ends the read, this one too: the disk is
+  // not described from a part of its answers.
+  status = ReadAndStoreIdentifier(context, &disk, part);
+  if (status != kLibOk) return status;
   std::memcpy(out, part, sizeof(part));
   return kLibOk;
 }

@@ -14,9 +14,8 @@
 namespace {
 constexpr uint16_t kProductTypeMask = 0xF000;
 constexpr uint16_t kProductTypeSas = 0x2000;
-}  // namespace
 
-LibStatus ReadRaidLimits(LibContext* context, const LibHandle* adapter, RaidLimits* limits) {
+LibStatus ReadIocPage6Limits(LibContext* context, const LibHandle* adapter, RaidLimits* limits) {
   uint8_t page6[ioc_page6::kReadSize] = {};
   uint32_t size = sizeof(page6);
   LibStatus status = ConfigPageReadCore(context, adapter, 0, kPageTypeIoc, 6, 0, kReadCurrent, page6, &size);
@@ -30,11 +29,15 @@ LibStatus ReadRaidLimits(LibContext* context, const LibHandle* adapter, RaidLimi
   limits->maxPhysDisks = Get8(page6, ioc_page6::kMaxPhysDisks);
   limits->maxVolumes = Get8(page6, ioc_page6::kMaxVolumes);
   limits->metadataReserveMiB = GetLe16(page6, ioc_page6::kMetadataReserve);
+  return kLibOk;
+}
 
+// Everything but IOC page 6.
+LibStatus ReadOtherLimits(LibContext* context, const LibHandle* adapter, RaidLimits* limits) {
   uint8_t config[raid_config_page0::kElements] = {};
-  size = sizeof(config);
-  status = ConfigPageReadCore(context, adapter, raid_config_page0::kActiveConfiguration, kPageTypeExtended, 0,
-                              kExtPageRaidConfig, kReadCurrent, config, &size);
+  uint32_t size = sizeof(config);
+  LibStatus status = ConfigPageReadCore(context, adapter, raid_config_page0::kActiveConfiguration,
+                                        kPageTypeExtended, 0, kExtPageRaidConfig, kReadCurrent, config, &size);
   if (status == kLibOk) {
     limits->disksConfigured = Get8(config, raid_config_page0::kDisksConfigured);
     limits->volumesConfigured = Get8(config, raid_config_page0::kVolumesConfigured);
@@ -61,6 +64,25 @@ LibStatus ReadRaidLimits(LibContext* context, const LibHandle* adapter, RaidLimi
     limits->sectorSize = 4096;
   }
   return kLibOk;
+}
+
+}  // namespace
+
+LibStatus ReadRaidLimits(LibContext* context, const LibHandle* adapter, RaidLimits* limits) {
+  LibStatus status = ReadIocPage6Limits(context, adapter, limits);
+  if (status != kLibOk) return status;
+  return ReadOtherLimits(context, adapter, limits);
+}
+
+LibStatus ReadHotSpareLimits(LibContext* context, const LibHandle* adapter, RaidLimits* limits) {
+  if (ReadIocPage6Limits(context, adapter, limits) != kLibOk) {
+    // Without the controller's word one hot spare is allowed; the page's
+    // other limits are unknown and stay 0, so the physical-disk limit counts
+    // as reached.
+    *limits = RaidLimits{};
+    limits->maxHotSpares = 1;
+  }
+  return ReadOtherLimits(context, adapter, limits);
 }
 
 DeviceRecord* CreateCheckRun::Member(uint32_t i) const {

@@ -29,6 +29,9 @@ struct RaidLimits {
 };
 // IOC page 6 must be readable; the other pages count as empty when not.
 LibStatus ReadRaidLimits(LibContext* context, const LibHandle* adapter, RaidLimits* limits);
+// The same for a hot spare, which does without IOC page 6: then the maximum
+// of hot spares is 1 and the page's other limits 0.
+LibStatus ReadHotSpareLimits(LibContext* context, const LibHandle* adapter, RaidLimits* limits);
 
 struct CreateCheckRun {
   LibContext* context;

@@ -58,18 +58,53 @@ TEST_F(AtaPassthrough, SmartFormsAsTheModuleDecodesThem) {
   EXPECT_EQ(Commands().back().flags, 0x0012u);
 }
 
+TEST_F(AtaPassthrough, APartialSectorIsNotCountedButTravelsInTheDataPhase) {
+  struct Case {
+    uint32_t operation;
+    uint32_t length;
+    uint8_t count;
+  };
+  const Case cases[] = {
+      {kSmartReadLog, 1000, 1}, {kSmartReadLog, 513, 1}, {kSmartReadLog, 2 * 512 + 100, 2},
+      {kSmartReadLog, 255 * 512 + 511, 255}, {kSmartWriteLog, 1000, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.length);
+    std::vector<uint8_t> buffer(k.length + 64, 0xEE);
+    size_t before = Commands().size();
+    // What the module makes of it is its own affair: the status log, for
+    // one, answers only a read of one sector.
+    SendSmartCommand(c_.vx, ssd_, k.operation, kSctDataLog, buffer.data(), k.length);
+    ASSERT_EQ(Commands().size(), before + 1);
+    const emu::AtaCommandRecord& sent = Commands().back();
+    EXPECT_EQ(sent.count, k.count);
+    EXPECT_EQ(sent.dataLength, k.length);
+    EXPECT_EQ(sent.flags, k.operation == kSmartWriteLog ? 0x0012u : 0x0011u);
+    EXPECT_LE(sent.bytesIn, k.count * 512u);
+    // Nothing lands beyond the caller's length.
+    for (uint32_t i = k.length; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xEE) << i;
+  }
+  // The SCT status read into a buffer a partial sector longer: the status
+  // block arrives whole, and nothing after it.
+  std::vector<uint8_t> status(700, 0xEE);
+  ASSERT_EQ(SendSmartCommand(c_.vx, ssd_, kSmartReadLog, kSctCommandLog, status.data(), 700), 0u);
+  EXPECT_EQ(Commands().back().bytesIn, 512u);
+  EXPECT_EQ(status[0], 3);
+  EXPECT_EQ(status[600], 0xEE);
+}
+
 TEST_F(AtaPassthrough, TransfersTheCountCannotDescribeAreRefused) {
-  // A partial sector, no sector, 256 sectors and more (the 8-bit count would
-  // wrap), a data phase without a buffer, an operation that does not exist.
-  std::vector<uint8_t> buffer(256 * 512);
+  // No whole sector, 256 sectors and more (the 8-bit count would wrap), a
+  // data phase without a buffer, an operation that does not exist.
+  std::vector<uint8_t> buffer(257 * 512);
   struct Case {
     uint32_t operation;
     void* buffer;
     uint32_t length;
   };
   const Case cases[] = {
-      {kSmartReadLog, buffer.data(), 1000}, {kSmartReadLog, buffer.data(), 513}, {kSmartReadLog, buffer.data(), 0},
-      {kSmartReadLog, buffer.data(), 256 * 512}, {kSmartWriteLog, buffer.data(), 256 * 512},
+      {kSmartReadLog, buffer.data(), 0}, {kSmartReadLog, buffer.data(), 511},
+      {kSmartReadLog, buffer.data(), 256 * 512}, {kSmartWriteLog, buffer.data(), 256 * 512 + 100},
       {kSmartReadData, nullptr, 512}, {7, buffer.data(), 512},
   };
   for (const Case& k : cases) {

@@ -259,16 +259,34 @@ TEST_F(BoardPower, LocateJudgesTheEnclosureReplies) {
 }
 
 TEST_F(BoardPower, RaidActionToTheVolume) {
-  // Reading the volume asks its indicator too; the action sent is the last.
-  EXPECT_EQ(SendModuleRaidAction(c_.vx, 0, 1), 0u);
-  ASSERT_FALSE(c_.card->RaidActions().empty());
-  EXPECT_EQ(c_.card->RaidActions().back().action, 1u);
-  EXPECT_EQ(c_.card->RaidActions().back().volumeDevHandle, c_.card->FirstVolume()->devHandle);
-  EXPECT_EQ(c_.card->RaidActions().back().actionDataWord, 0u);
-  EXPECT_EQ(c_.card->log().back().timeoutSeconds, 60u);
-  // Activating an active volume is refused.
-  EXPECT_EQ(SendModuleRaidAction(c_.vx, 0, 17), 1u);
-  EXPECT_EQ(c_.card->RaidActions().back().action, 17u);
+  // Any action code goes out as given and the controller judges it: an
+  // action the controller does not know (4), one that names a physical disk
+  // elsewhere (30), the vendor action (129, taken) and activating an active
+  // volume (refused).
+  const uint16_t volume = c_.card->FirstVolume()->devHandle;
+  struct Case {
+    uint8_t action;
+    uint32_t result;
+  } cases[] = {{1, 0}, {30, 1}, {4, 1}, {129, 0}, {17, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(int(k.action));
+    EXPECT_EQ(SendModuleRaidAction(c_.vx, 0, k.action), k.result);
+    // Reading the volume asks its indicator too; the action sent is the last.
+    const emu::LoggedCall& sent = c_.card->log().back();
+    ASSERT_TRUE(sent.isCommand);
+    std::vector<uint8_t> frame(20, 0);
+    frame[0] = k.action;
+    frame[3] = 0x15;
+    frame[4] = static_cast<uint8_t>(volume);
+    frame[5] = static_cast<uint8_t>(volume >> 8);
+    EXPECT_EQ(sent.frame, frame);
+    EXPECT_EQ(sent.maxReplyBytes, 40u);
+    EXPECT_EQ(sent.timeoutSeconds, 60u);
+    EXPECT_EQ(sent.dataOutSize, 0u);
+    EXPECT_EQ(sent.dataInSize, 0u);
+    EXPECT_EQ(c_.card->RaidActions().back().action, k.action);
+  }
+  // No volume of that index: nothing is sent.
   size_t sent = c_.card->RaidActions().size();
   EXPECT_EQ(SendModuleRaidAction(c_.vx, 1, 1), 1u);
   EXPECT_EQ(c_.card->RaidActions().size(), sent);

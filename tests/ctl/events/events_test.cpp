@@ -340,7 +340,25 @@ TEST_F(Events, AsyncNotificationTouchesOnlyItsOwnSignal) {
   EXPECT_EQ(card().OpenDescriptors(), 1);
   EXPECT_EQ(QmxEnableAsyncEvents(), kLibOk);  // one descriptor serves every adapter
   EXPECT_EQ(card().OpenDescriptors(), 1);
-  card().CloseNode(descriptor);
+  ASSERT_EQ(QmxLibOpen(), kLibOk);
+}
+
+TEST_F(Events, ANewContextClosesTheOldOnesNotificationDescriptor) {
+  Start(HostWithNotificationNode());
+  ASSERT_EQ(Discover(), kLibOk);
+  ASSERT_EQ(QmxEnableAsyncEvents(), kLibOk);
+  int descriptor = context()->asyncEventDescriptor;
+  ASSERT_TRUE(card().DescriptorAsync(descriptor));
+  ASSERT_EQ(QmxLibOpen(), kLibOk);
+  EXPECT_EQ(card().OpenDescriptors(), 0);  // closed, and with it out of asynchronous mode
+  EXPECT_FALSE(card().DescriptorAsync(descriptor));
+  EXPECT_EQ(context()->asyncEventsEnabled, 0u);
+  // Enabling notification in the new context opens one descriptor, not a second.
+  ASSERT_EQ(QmxEnableAsyncEvents(), kLibOk);
+  EXPECT_EQ(card().OpenDescriptors(), 1);
+  EXPECT_TRUE(card().DescriptorAsync(context()->asyncEventDescriptor));
+  ASSERT_EQ(QmxLibOpen(), kLibOk);
+  EXPECT_EQ(card().OpenDescriptors(), 0);
 }
 
 TEST_F(Events, AFailedAsyncStepClosesTheDescriptor) {

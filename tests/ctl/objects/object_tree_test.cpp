@@ -1,8 +1,19 @@
 // Lookups, appending, removal and counting in the object tree.
+#include <malloc.h>
+
+#include <cstdint>
+
+#include "ctl/events/events.h"
 #include "tests/ctl/ctl_test_support.h"
 
 namespace ctltest {
 namespace {
+
+// Bytes the C library's allocator counts as handed out. It counts the few
+// freed blocks it keeps cached per size for reuse too, so only a growth of
+// many blocks tells a leak; under the sanitizers it reads 0 and
+// LeakSanitizer watches the allocations instead.
+int64_t HeapInUse() { return static_cast<int64_t>(mallinfo2().uordblks); }
 
 class ObjectTree : public CardTest {
  protected:
@@ -174,6 +185,25 @@ TEST_F(ObjectTree, RemoveAdapterRecord) {
   EXPECT_EQ(context()->adapterCount, 0u);
   EXPECT_EQ(context()->adapterList, nullptr);
   EXPECT_EQ(RemoveAdapterRecord(context(), adapter_), kLibAdapterNotFound);
+}
+
+TEST_F(ObjectTree, RemovedAdapterTakesItsQueuedEventsWithIt) {
+  constexpr int kRecords = 200;
+  constexpr int64_t kRecordBytes = 216;
+  std::vector<uint8_t> record(kRecordBytes, 0);
+  PutLe32(&record, 0, kRecordBytes);
+  int64_t before = HeapInUse();
+  AdapterRecord* added = nullptr;
+  ASSERT_EQ(AddAdapterRecord(context(), &added), kLibOk);
+  AssignObjectHandle(context(), &added->header, 0x01000001, 1, 0, 0, 0);
+  LibHandle second = added->header.handle;
+  for (int sequence = 1; sequence <= kRecords; ++sequence) {
+    PutLe32(&record, 20, static_cast<uint32_t>(sequence));
+    ASSERT_EQ(QueueEventRecord(context(), &second, record.data()), kLibOk);
+  }
+  EXPECT_EQ(RemoveAdapterRecord(context(), second), kLibOk);
+  EXPECT_LT(HeapInUse() - before, kRecords / 10 * kRecordBytes);
+  EXPECT_EQ(context()->adapterCount, 1u);
 }
 
 TEST_F(ObjectTree, DiskDevHandleGetter) {

@@ -179,6 +179,36 @@ TEST_F(HotSpares, CheckOnlyOrRefusedLeavesTheCardAsItWas) {
   EXPECT_EQ(card().model().FirstAdapter()->raid, before);
 }
 
+TEST_F(HotSpares, WithoutIocPageSixOneHotSpareIsTheMaximum) {
+  // Page 6 also holds the physical-disk limit: unknown, it counts as reached.
+  struct Case {
+    const char* name;
+    bool spareBefore;
+    std::vector<ConfigProblem> problems;
+  } cases[] = {
+      {"no hot spare yet", false, {{28, 0}}},
+      {"one hot spare already", true, {{20, 1}, {28, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartScannedCard(Raid1Card());
+    if (c.spareBefore) {
+      LibHandle first = DeviceWithDevHandle(0x000B)->header.handle;
+      ConfigProblemList none{72, 0, {}};
+      ASSERT_EQ(QmxCreateHotSpare(&first, &none, 1), kLibOk);
+    }
+    card().RemovePage(1, 6);
+    LibHandle device = DeviceWithDevHandle(0x000C)->header.handle;
+    ConfigProblemList problems{72, 0, {}};
+    EXPECT_EQ(QmxCreateHotSpare(&device, &problems, 0), kLibCreateProblems);
+    ASSERT_EQ(problems.count, c.problems.size());
+    for (size_t i = 0; i < c.problems.size(); ++i) {
+      EXPECT_EQ(problems.problems[i].code, c.problems[i].code);
+      EXPECT_EQ(problems.problems[i].value, c.problems[i].value);
+    }
+  }
+}
+
 TEST_F(HotSpares, DeletedHotSpareIsGoneFromTheControllerAndTheTree) {
   emu::HostModel host = Raid1Card();
   emu::AdapterModel& a = *host.FirstAdapter();

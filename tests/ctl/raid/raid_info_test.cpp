@@ -6,6 +6,7 @@
 #include "ctl/raid/raid_scan.h"
 #include "emu/raid/device_rules.h"
 #include "tests/ctl/ctl_test_support.h"
+#include "tests/ctl/devices/scsi_target_fake.h"
 
 namespace ctltest {
 namespace {
@@ -106,6 +107,23 @@ TEST_F(RaidInfo, OfflineMemberIsAskedOnlyWhenTakenOfflineOnRequest) {
     EXPECT_EQ(Le16(d, 50), asked ? 6 : 0);
     EXPECT_EQ(GetLe64(d.data(), 328), asked ? 250069680ull * 512 : 0u);
   }
+}
+
+TEST_F(RaidInfo, AMemberThatRefusesItsIdentificationPageIsNotDescribed) {
+  StartScannedCard(CardFile("default"));
+  FakeTargets targets;
+  targets.Install(card());
+  for (uint16_t devHandle : {0x0009, 0x000A, 0x000B, 0x000C}) targets[devHandle] = FakeDisk{};
+  targets[0x000A].status["VPD 0x83"] = 0x02;
+  PhysDiskInfo answered{};
+  ASSERT_EQ(MemberByIndex(0, &answered), kLibOk);
+  EXPECT_EQ(Le16(Bytes(answered), 412), 0x0009);
+  EXPECT_EQ(Le32(Bytes(answered), 396), 8u);
+  PhysDiskInfo refused;
+  std::memset(&refused, 0x5A, sizeof(refused));
+  EXPECT_EQ(MemberByIndex(1, &refused), kLibFailure);
+  EXPECT_EQ(refused.bytes[0], 0x5A);
+  EXPECT_EQ(targets.Sent(0x000A).back(), "VPD 0x83");
 }
 
 TEST_F(RaidInfo, MemberByIndexNeedsAMemberObjectWithItsDiskNumber) {
