@@ -80,7 +80,8 @@ uint32_t EraseConfigAndFlash(const uint8_t* image, uint32_t size, uint32_t skipR
   HeldPage page0;
   HeldPage page1;
   if (skipRestore == 0) {
-    PageRead read0 = ReadWholePage(adapter, {kPageTypeManufacturing, manufacturing_page0::kNumber}, kReadNvram, &page0Copy);
+    PageRead read0 = ReadWholePage(adapter, {kPageTypeManufacturing, manufacturing_page0::kNumber}, kReadNvram, PageUse::kKeep,
+                                   &page0Copy);
     if (read0.result == PageReadResult::kNoMemory) return 1;  // after "Insufficient memory."
     if (!read0.ok()) {
       ConsolePrint("\t\tManufacturing Page 0 read failed.\n\n");

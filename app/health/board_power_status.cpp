@@ -17,8 +17,8 @@ namespace {
 // Manufacturing page 6, current values; a page that cannot be read (also
 // for want of memory) is passed over without a word.
 bool ReadMfgPage6(uint32_t vxHandle, PageCopy* page) {
-  return ReadWholePage(vxHandle, {kPageTypeManufacturing, manufacturing_page6::kNumber}, kReadCurrent, page,
-                       NoMemoryMessage::kQuiet)
+  return ReadWholePage(vxHandle, {kPageTypeManufacturing, manufacturing_page6::kNumber}, kReadCurrent, PageUse::kFields,
+                       page, NoMemoryMessage::kQuiet)
       .ok();
 }
 
