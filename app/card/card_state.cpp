@@ -29,7 +29,7 @@ uint32_t CheckCardState(bool* unconfigured, SlotNames* names) {
     return 0;
   }
   PageCopy page;
-  if (ReadMfgPage10(vx, &page) != 0 || !page.Holds(manufacturing_page10::kBoardFlags, 4)) {
+  if (ReadMfgPage10(vx, PageUse::kFields, &page) != 0 || !page.Holds(manufacturing_page10::kBoardFlags, 4)) {
     ConsoleDiagnostic("%s: Corvexium is not in a proper state.\n", kUtilityTitle);
     return 1;
   }

@@ -21,12 +21,13 @@ uint32_t ReaderResult(const PageRead& read) {
 }  // namespace
 
 uint32_t ReadIoUnitPage8(uint32_t adapter, PageCopy* page) {
-  return ReaderResult(ReadWholePage(adapter, {kPageTypeIoUnit, io_unit_page8::kNumber}, kReadNvram, page));
+  return ReaderResult(
+      ReadWholePage(adapter, {kPageTypeIoUnit, io_unit_page8::kNumber}, kReadNvram, PageUse::kFields, page));
 }
 
-uint32_t ReadMfgPage10(uint32_t adapter, PageCopy* page) {
-  uint32_t result =
-      ReaderResult(ReadWholePage(adapter, {kPageTypeManufacturing, manufacturing_page10::kNumber}, kReadNvram, page));
+uint32_t ReadMfgPage10(uint32_t adapter, PageUse use, PageCopy* page) {
+  uint32_t result = ReaderResult(
+      ReadWholePage(adapter, {kPageTypeManufacturing, manufacturing_page10::kNumber}, kReadNvram, use, page));
   if (result != 0) return result;
   if (!page->Holds(manufacturing_page10::kSignature, 1) ||
       Get8(page->data(), manufacturing_page10::kSignature) != manufacturing_page10::kSignatureValue) {
@@ -36,21 +37,22 @@ uint32_t ReadMfgPage10(uint32_t adapter, PageCopy* page) {
 }
 
 uint32_t ReadExtPage221(uint32_t adapter, PageCopy* page) {
-  return ReaderResult(ReadWholePage(
-      adapter, {kPageTypeExtended, ext_page221::kNumber, kExtPageManufacturing}, kReadCurrent, page));
+  return ReaderResult(ReadWholePage(adapter, {kPageTypeExtended, ext_page221::kNumber, kExtPageManufacturing},
+                                    kReadCurrent, PageUse::kFields, page));
 }
 
 uint32_t ReadExtPage222(uint32_t adapter, PageCopy* page) {
-  return ReaderResult(ReadWholePage(
-      adapter, {kPageTypeExtended, kExtPage222Number, kExtPageManufacturing}, kReadCurrent, page));
+  return ReaderResult(ReadWholePage(adapter, {kPageTypeExtended, kExtPage222Number, kExtPageManufacturing},
+                                    kReadCurrent, PageUse::kFields, page));
 }
 
 uint32_t ReadExtPage223(uint32_t adapter, PageCopy* page) {
-  return ReaderResult(ReadWholePage(
-      adapter, {kPageTypeExtended, kExtPage223Number, kExtPageManufacturing}, kReadCurrent, page));
+  return ReaderResult(ReadWholePage(adapter, {kPageTypeExtended, kExtPage223Number, kExtPageManufacturing},
+                                    kReadCurrent, PageUse::kFields, page));
 }
 
 bool ReadVolumeAttrPage(uint32_t adapter, PageCopy* page) {
-  return ReadWholePage(adapter, {kPageTypeManufacturing, manufacturing_page4::kNumber}, kReadNvram, page).ok() &&
+  const PageId id{kPageTypeManufacturing, manufacturing_page4::kNumber};
+  return ReadWholePage(adapter, id, kReadNvram, PageUse::kKeep, page).ok() &&
          page->Holds(manufacturing_page4::kMemberCount, 1) && page->Holds(manufacturing_page4::kDeviceCount, 1);
 }

@@ -14,7 +14,7 @@ inline constexpr uint32_t kIoc1PciSlot = 13;  // u8
 
 uint32_t GetPcieLinkInfo(uint32_t adapter, uint8_t* width, uint8_t* speed) {
   PageCopy page;
-  if (!ReadWholePage(adapter, {kPageTypeIoUnit, io_unit_page7::kNumber}, kReadCurrent, &page).ok() ||
+  if (!ReadWholePage(adapter, {kPageTypeIoUnit, io_unit_page7::kNumber}, kReadCurrent, PageUse::kFields, &page).ok() ||
       !page.Holds(io_unit_page7::kPcieLinkWidth, 1) || !page.Holds(io_unit_page7::kPcieLinkSpeed, 1)) {
     return 1;
   }
@@ -25,7 +25,8 @@ uint32_t GetPcieLinkInfo(uint32_t adapter, uint8_t* width, uint8_t* speed) {
 
 uint32_t GetPciSlotFromIoc(uint32_t adapter, uint8_t* slot) {
   PageCopy page;
-  if (!ReadWholePage(adapter, {kPageTypeIoc, 1}, kReadCurrent, &page).ok() || !page.Holds(kIoc1PciSlot, 1)) {
+  if (!ReadWholePage(adapter, {kPageTypeIoc, 1}, kReadCurrent, PageUse::kFields, &page).ok() ||
+      !page.Holds(kIoc1PciSlot, 1)) {
     return 1;
   }
   if (slot != nullptr) *slot = Get8(page.data(), kIoc1PciSlot);

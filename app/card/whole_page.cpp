@@ -5,7 +5,7 @@
 #include "app/shell/utility_names.h"
 #include "ctl/facade/qmx.h"
 
-PageRead ReadWholePage(uint32_t adapter, const PageId& id, uint32_t readKind, PageCopy* page,
+PageRead ReadWholePage(uint32_t adapter, const PageId& id, uint32_t readKind, PageUse use, PageCopy* page,
                        NoMemoryMessage message) {
   LibHandle handle = adapter;
   LibStatus status = ReadConfigPageCopy(&handle, id.address, id.type, id.number, id.extType, readKind, page);
@@ -23,8 +23,9 @@ PageRead ReadWholePage(uint32_t adapter, const PageId& id, uint32_t readKind, Pa
   IocStatusInfo last{};
   QmxGetLastStatus(&last);
   if (last.iocStatus != 0) return {PageReadResult::kControllerStatus, 0};
-  // A page its own header overstates is not handed out at all.
-  if (!PageClaimFits(page->data(), page->size())) {
+  // A page to be kept is handed out only when its own header claims no more
+  // than the reply holds.
+  if (use == PageUse::kKeep && !PageClaimFits(page->data(), page->size())) {
     *page = PageCopy();
     return {PageReadResult::kOverstated, 0};
   }

@@ -3,10 +3,10 @@
 // read, then the controller's status. The page lands in a PageCopy the
 // caller owns; what it holds is the smaller of the sizes the size query and
 // the read announced, and every field a caller reads is checked against it
-// (PageCopy::Holds). A page whose own header claims more than that is
-// refused: a write-back sends what the header claims. The one difference
-// between the commands is whether a buffer that cannot be allocated is
-// reported to the user.
+// (PageCopy::Holds). What the page is read for decides whether its own
+// header must agree with that (PageUse). The other difference between the
+// commands is whether a buffer that cannot be allocated is reported to the
+// user.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,20 @@ enum class PageReadResult : uint8_t {
   kNoMemory,          // the page's buffer could not be allocated
   kReadFailed,        // the read failed (the library's status beside it)
   kControllerStatus,  // the controller left a non-zero IOCStatus behind
-  kOverstated,        // the page's own header is not held whole or claims more
-                      // than the controller announced and returned
+  kOverstated,        // read to be kept: the page's own header is not held
+                      // whole or claims more than the controller announced
+                      // and returned
+};
+
+// What a page is read for.
+enum class PageUse : uint8_t {
+  // Its fields are read, each checked against what the reply holds: what
+  // the page's own header claims does not matter.
+  kFields,
+  // It is written back, or its bytes are kept to be written back after a
+  // step that cannot be undone: a write-back sends what the header claims,
+  // so a page whose header claims more than the reply holds is refused.
+  kKeep,
 };
 
 struct PageRead {
@@ -45,5 +57,5 @@ enum class NoMemoryMessage : uint8_t {
 };
 
 // readKind: the library's read kinds 1 current, 2 default, 3 NVRAM.
-PageRead ReadWholePage(uint32_t adapter, const PageId& id, uint32_t readKind, PageCopy* page,
+PageRead ReadWholePage(uint32_t adapter, const PageId& id, uint32_t readKind, PageUse use, PageCopy* page,
                        NoMemoryMessage message = NoMemoryMessage::kPrint);

@@ -13,9 +13,10 @@ namespace {
 
 constexpr uint8_t kDlcCapableAttribute = 243;
 
-// Page 10 with its board flags, or false.
+// Page 10 with its board flags, or false. -dlc writes the page back after
+// the modules were converted: it is read whole already at the support check.
 bool ReadPage10(uint32_t adapter, PageCopy* page) {
-  return ReadMfgPage10(adapter, page) == 0 && page->Holds(manufacturing_page10::kBoardFlags, 4);
+  return ReadMfgPage10(adapter, PageUse::kKeep, page) == 0 && page->Holds(manufacturing_page10::kBoardFlags, 4);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "app/flash/config_erase.h"
 
 #include "app/card/config_page_layouts.h"
-#include "app/card/config_page_wrappers.h"
-#include "app/card/vpd_page.h"
 #include "app/card/whole_page.h"
+#include "app/flash/kept_pages.h"
 #include "app/images/image_download.h"
 #include "app/shell/console.h"
 #include "app/shell/memory_strings.h"
@@ -21,18 +20,6 @@ namespace {
 // The clean rewrites a whole flash region: it may take minutes.
 constexpr uint32_t kToolboxCleanTimeout = 270;
 static_assert(toolbox_clean_reply::kSize == kToolboxCleanReplySize);
-
-// A page read back from the controller, the bytes its buffer holds beside it.
-struct HeldPage {
-  const uint8_t* bytes = nullptr;
-  uint32_t size = 0;
-};
-
-// The write-back sends what the page's header announces, never more than
-// the buffer holds.
-bool WritePageBack(uint32_t adapter, const HeldPage& page) {
-  return WriteMfgPage(adapter, page.bytes, page.size, nullptr, nullptr) == 1;
-}
 
 }  // namespace
 
@@ -75,24 +62,24 @@ uint32_t EraseConfigAndFlash(const uint8_t* image, uint32_t size, uint32_t skipR
   if (GetCardInfo(SelectedController - 1, &card) != 0) return 1;
   uint32_t adapter = card.adapterInfo.adapterHandle;
 
-  PageCopy page0Copy;
-  AppBuffer page1Buffer;
-  HeldPage page0;
-  HeldPage page1;
+  // Both pages are read whole, by the rule a write-back needs, before
+  // anything is erased.
+  PageCopy page0;
+  PageCopy page1;
   if (skipRestore == 0) {
-    PageRead read0 = ReadWholePage(adapter, {kPageTypeManufacturing, manufacturing_page0::kNumber}, kReadNvram, &page0Copy);
+    const PageId id0{kPageTypeManufacturing, manufacturing_page0::kNumber};
+    PageRead read0 = ReadWholePage(adapter, id0, kReadNvram, PageUse::kKeep, &page0);
     if (read0.result == PageReadResult::kNoMemory) return 1;  // after "Insufficient memory."
     if (!read0.ok()) {
       ConsolePrint("\t\tManufacturing Page 0 read failed.\n\n");
       return 1;
     }
-    page0 = {page0Copy.data(), page0Copy.size()};
     ConsolePrint("\t\tManufacturing Page 0 read successfully.\n\n");
-    if (ReadMfgPage(adapter, &page1Buffer, nullptr, nullptr) == 0) {
+    const PageId id1{kPageTypeManufacturing, VpdPage::kNumber};
+    if (!ReadWholePage(adapter, id1, kReadNvram, PageUse::kKeep, &page1, NoMemoryMessage::kQuiet).ok()) {
       ConsolePrint("\t\tManufacturing Page 1 read failed.\n\n");
       return 1;
     }
-    page1 = {page1Buffer.get(), static_cast<uint32_t>(page1Buffer.size())};
     ConsolePrint("\t\tManufacturing Page 1 read successfully.\n\n");
   }
 
@@ -114,17 +101,20 @@ uint32_t EraseConfigAndFlash(const uint8_t* image, uint32_t size, uint32_t skipR
   if (skipRestore != 0) return failed ? 1 : 0;
 
   // The pages go back whatever happened above: the erase may have run
-  // even when its answer said otherwise.
-  if (WritePageBack(adapter, page0)) {
+  // even when its answer said otherwise. A page that cannot be put back is
+  // shown as it was.
+  if (RestoreKeptPage(adapter, manufacturing_page0::kNumber, page0)) {
     ConsolePrint("\t\tManufacturing page 0 restored successfully.\n\n");
   } else {
     ConsolePrint("\t\tRestoring manufacturing page 0 failed.\n\n");
+    ReportPageNotRestored(manufacturing_page0::kNumber, page0);
     failed = true;
   }
-  if (WritePageBack(adapter, page1)) {
+  if (RestoreKeptPage(adapter, VpdPage::kNumber, page1)) {
     ConsolePrint("\t\tManufacturing page 1 restored successfully.\n\n");
   } else {
     ConsolePrint("\t\tRestoring Manufacturing page 1 failed.\n\n");
+    ReportPageNotRestored(VpdPage::kNumber, page1);
     failed = true;
   }
   return failed ? 1 : 0;

@@ -23,10 +23,12 @@ LibStatus ToolboxClean(uint32_t adapter, uint32_t flags, uint8_t* reply, IocStat
 uint32_t EraseConfigRegion(uint32_t adapter, uint32_t flags, uint16_t* iocStatus, uint32_t* iocLogInfo);
 
 // For the controller in SelectedController: unless skipRestore, reads
-// manufacturing pages 0 and 1 (a failed read ends with 1 before anything is
+// manufacturing pages 0 and 1 whole (a page that cannot be read, or whose
+// header claims more than was read, ends with 1 before anything is
 // written); erases the persistent configuration region; downloads the
 // firmware image (DownloadFwImage) when the erase went through; then writes
-// both pages back, also after a failed erase or download. 0 when the erase,
-// the download and both write-backs succeeded, else 1: the card's identity
-// is never lost silently.
+// both pages back and reads them back (kept_pages.h), also after a failed
+// erase or download. 0 when the erase, the download and both write-backs
+// succeeded, else 1: the card's identity is never lost silently, and a page
+// that could not be put back is shown as it was.
 uint32_t EraseConfigAndFlash(const uint8_t* image, uint32_t size, uint32_t skipRestore);

@@ -452,7 +452,7 @@ void SayResetNeeded(const FormatRun& run, bool volumeBuilt) {
 bool ReadVolumeModeBits(uint32_t vx, uint32_t* bits) {
   for (uint32_t attempt = 0; attempt < kPage10Reads; ++attempt) {
     PageCopy page;
-    if (ReadMfgPage10(vx, &page) == 0 && page.Holds(manufacturing_page10::kBoardFlags, 4)) {
+    if (ReadMfgPage10(vx, PageUse::kFields, &page) == 0 && page.Holds(manufacturing_page10::kBoardFlags, 4)) {
       *bits = GetLe32(page.data(), manufacturing_page10::kBoardFlags) & manufacturing_page10::kVolumeModeMask;
       return true;
     }

@@ -17,8 +17,8 @@ namespace {
 // Manufacturing page 6, current values; a page that cannot be read (also
 // for want of memory) is passed over without a word.
 bool ReadMfgPage6(uint32_t vxHandle, PageCopy* page) {
-  return ReadWholePage(vxHandle, {kPageTypeManufacturing, manufacturing_page6::kNumber}, kReadCurrent, page,
-                       NoMemoryMessage::kQuiet)
+  return ReadWholePage(vxHandle, {kPageTypeManufacturing, manufacturing_page6::kNumber}, kReadCurrent, PageUse::kFields,
+                       page, NoMemoryMessage::kQuiet)
       .ok();
 }
 
@@ -61,10 +61,9 @@ uint32_t PrintAuxPowerStatus(uint32_t vxHandle, JsonWriter* json) {
   using namespace manufacturing_page6;
   PageCopy page;
   if (!ReadMfgPage6(vxHandle, &page) || !page.Holds(kEntryCount, 1)) return 1;
-  // A board whose page lists fewer entries has no such input: no line. A
-  // page that counts the entry but does not hold it is not whole.
-  if (Get8(page.data(), kEntryCount) < kAuxPowerMinEntries) return 0;
-  if (!page.Holds(kAuxPowerId, 1)) return 1;
+  // A board whose page lists fewer entries, or ends before the marker, has
+  // no such input: no line, and no failure (the entries need not reach it).
+  if (Get8(page.data(), kEntryCount) < kAuxPowerMinEntries || !page.Holds(kAuxPowerId, 1)) return 0;
   if (Get8(page.data(), kAuxPowerId) != kAuxPowerIdValue) return 0;
   uint32_t connected = 0;
   const char* word = GetAuxPowerStatus(vxHandle, &connected) != 0 ? "UNKNOWN"
@@ -83,9 +82,9 @@ uint32_t PrintBackupRailMonitor(uint32_t vxHandle, uint32_t* overall, JsonWriter
   using namespace manufacturing_page6;
   PageCopy page;
   if (!ReadMfgPage6(vxHandle, &page) || !page.Holds(kEntryCount, 1)) return 1;
-  // As for the auxiliary power: the entry count first, then the bytes.
-  if (Get8(page.data(), kEntryCount) < kBackupRailMinEntries) return 0;
-  if (!page.Holds(kBackupRailKind, 1)) return 1;
+  // As for the auxiliary power: fitted only when counted and both markers
+  // are on the page.
+  if (Get8(page.data(), kEntryCount) < kBackupRailMinEntries || !page.Holds(kBackupRailKind, 1)) return 0;
   bool fitted = Get8(page.data(), kBackupRailId) == kBackupRailIdValue &&
                 Get8(page.data(), kBackupRailKind) == kBackupRailKindValue;
   if (!fitted) return 0;

@@ -17,14 +17,15 @@ uint32_t PrintSuperCapStatus(uint32_t vxHandle, const uint8_t* page10, uint32_t 
 
 // "CONNECTED", "NOT CONNECTED" or "UNKNOWN" (the input cannot be read),
 // as a text line or (json not null) the "auxilaryPower" key. Nothing for a
-// board without the input. 0, or 1 when manufacturing page 6 cannot be
-// read or is too short for the fields.
+// board without the input (manufacturing page 6 does not count it, or ends
+// before its marker). 0, or 1 when the page cannot be read or does not
+// reach its entry count.
 uint32_t PrintAuxPowerStatus(uint32_t vxHandle, JsonWriter* json);
 
 // "GOOD", "ERROR" (*overall 2, *reason 0, *HealthResultCode 3 and, in text, a
 // line asking to contact support) or "UNKNOWN" (the rail cannot be read:
 // result 1), as a text line or the "backupRailMon" key. Nothing for a
-// board without the monitor. 0, or 1 when manufacturing page 6 or the
-// rail cannot be read.
+// board without the monitor (as for the auxiliary power). 0, or 1 when
+// manufacturing page 6 (up to its entry count) or the rail cannot be read.
 uint32_t PrintBackupRailMonitor(uint32_t vxHandle, uint32_t* overall, JsonWriter* json, uint32_t* reason,
                                 uint32_t* HealthResultCode);

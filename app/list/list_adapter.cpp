@@ -144,7 +144,7 @@ void PrintVersionLines(const ListVersionTexts& t) {
 // page 10 cannot be read or the board has no PSoC.
 uint16_t ReadPsocVersion(uint32_t vx, bool text) {
   PageCopy page;
-  bool readable = ReadMfgPage10(vx, &page) == 0 && page.Holds(manufacturing_page10::kBoardFlags, 4);
+  bool readable = ReadMfgPage10(vx, PageUse::kFields, &page) == 0 && page.Holds(manufacturing_page10::kBoardFlags, 4);
   // The board flag that marks a board without a SuperCap also marks it
   // without a PSoC.
   bool none = readable && (GetLe32(page.data(), manufacturing_page10::kBoardFlags) &
@@ -184,7 +184,7 @@ void CopyBoardText(const uint8_t* page, size_t offset, char* text) {
 BoardTexts ReadBoardTexts(uint32_t vx) {
   BoardTexts board;
   PageCopy page;
-  PageRead read = ReadWholePage(vx, {kPageTypeManufacturing, 0}, kReadNvram, &page);
+  PageRead read = ReadWholePage(vx, {kPageTypeManufacturing, 0}, kReadNvram, PageUse::kFields, &page);
   if (read.result == PageReadResult::kSizeQueryFailed) return board;
   board.sized = true;
   if (read.ok() && page.Holds(0, manufacturing_page0::kTextsEnd)) {

@@ -294,7 +294,8 @@ bool ConfigIdentifier(uint32_t vx, uint32_t ssd, uint32_t slot, const Page223Buf
 // buffer cannot be allocated (the section then ends).
 bool ReadLinkRate(SectionState* s, DeviceRecord* d) {
   PageCopy page;
-  PageRead read = ReadWholePage(s->adapter, {kPageTypeExtended, 0, kExtPageSasIoUnit}, kReadCurrent, &page);
+  PageRead read =
+      ReadWholePage(s->adapter, {kPageTypeExtended, 0, kExtPageSasIoUnit}, kReadCurrent, PageUse::kFields, &page);
   if (read.result == PageReadResult::kNoMemory) {
     s->Fail(kListJsonNoMemory);
     return false;

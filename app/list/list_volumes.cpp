@@ -44,7 +44,8 @@ struct VolumeSummary {
 bool ReadVolumeBlockSize(uint32_t vx, uint16_t devHandle, uint16_t* blockSize) {
   PageCopy page;
   PageId id{kPageTypeRaidVolume, 0, 0, kPageAddressForm1 | devHandle};
-  if (!ReadWholePage(vx, id, kReadCurrent, &page).ok() || !page.Holds(raid_volume_page0::kBlockSize, 2)) {
+  if (!ReadWholePage(vx, id, kReadCurrent, PageUse::kFields, &page).ok() ||
+      !page.Holds(raid_volume_page0::kBlockSize, 2)) {
     return false;
   }
   *blockSize = GetLe16(page.data(), raid_volume_page0::kBlockSize);

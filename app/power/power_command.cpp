@@ -46,9 +46,10 @@ bool ReadAdapterInfo(AdapterInfoBlock* info) {
   return true;
 }
 
-// Manufacturing page 10 with both slot power bytes inside what was read.
-bool ReadPowerPage(uint32_t vx, PageCopy* page) {
-  return ReadMfgPage10(vx, page) == 0 && page->size() > manufacturing_page10::kSlotPower;
+// Manufacturing page 10 with both slot power bytes inside what was read;
+// whole when it may be written back.
+bool ReadPowerPage(uint32_t vx, PageUse use, PageCopy* page) {
+  return ReadMfgPage10(vx, use, page) == 0 && page->size() > manufacturing_page10::kSlotPower;
 }
 
 // A whole decimal number of at most ten digits, nothing after it.
@@ -74,7 +75,7 @@ int ParseSetValue(const char* word, PowerOptions* options) {
   AdapterInfoBlock info{};
   if (!ReadAdapterInfo(&info)) return kParseTerminated;
   PageCopy page;
-  if (!ReadPowerPage(info.adapterHandle, &page)) return kParseTerminated;
+  if (!ReadPowerPage(info.adapterHandle, PageUse::kKeep, &page)) return kParseTerminated;
   uint32_t value = 0;
   if (!ParseWatts(word, &value) || value <= Get8(page.data(), manufacturing_page10::kSlotPowerFloor) ||
       value > kMaxSlotPower) {
@@ -143,7 +144,8 @@ int RunPower(PowerOptions* options) {
   if (!ModulesTakePower(vx, options->set != 0, &result)) return result;
 
   PageCopy page;
-  if (!ReadPowerPage(vx, &page)) {
+  PageUse use = options->set != 0 || options->interactive != 0 ? PageUse::kKeep : PageUse::kFields;
+  if (!ReadPowerPage(vx, use, &page)) {
     ConsolePrint("\n%s: Power value read failed.\n", kUtilityTitle);
     return 1;
   }

@@ -58,7 +58,7 @@ bool ReadMfgPage5(uint32_t adapter, PageCopy* page) {
   // A page its own header overstates is refused by the read itself, so the
   // write-back sends no byte the copy does not hold.
   const PageId id{kPageTypeManufacturing, manufacturing_page5::kNumber};
-  return ReadWholePage(adapter, id, kReadNvram, page).ok();
+  return ReadWholePage(adapter, id, kReadNvram, PageUse::kKeep, page).ok();
 }
 
 int ExecSasAddr(CommandContext* context) {

@@ -82,14 +82,14 @@ TEST_F(VolumeHelpers, PageWrappersReportTheControllersStatus) {
 
 TEST_F(VolumeHelpers, PageReadersHandOutTheirBuffer) {
   PageCopy page;
-  EXPECT_EQ(ReadMfgPage10(adapter_, &page), 0u);
+  EXPECT_EQ(ReadMfgPage10(adapter_, PageUse::kFields, &page), 0u);
   ASSERT_TRUE(page.Holds(5, 1));
   EXPECT_EQ(page.data()[5], 7);
 
   // Without its signature the page is held but the read fails.
   emu::ConfigPage* ten = model().FindPage(9, 10);
   ten->nvram[4] = 0x00;
-  EXPECT_EQ(ReadMfgPage10(adapter_, &page), 1u);
+  EXPECT_EQ(ReadMfgPage10(adapter_, PageUse::kFields, &page), 1u);
   EXPECT_TRUE(page.Holds(5, 1));
 
   card().RemovePage(0, 8);

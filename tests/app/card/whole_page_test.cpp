@@ -2,6 +2,8 @@
 // failure is answered, against the emulated card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/card/whole_page.h"
 #include "app_test_support.h"
 #include "card_fixture.h"
@@ -15,7 +17,7 @@ class WholePage : public app_test::CardFixture {};
 TEST_F(WholePage, HoldsThePageAsTheControllerHasIt) {
   const std::vector<uint8_t>& nvram = model().FindPage(9, 10)->nvram;
   PageCopy page;
-  PageRead read = ReadWholePage(adapter_, {9, 10}, 3, &page);
+  PageRead read = ReadWholePage(adapter_, {9, 10}, 3, PageUse::kFields, &page);
   ASSERT_TRUE(read.ok());
   ASSERT_EQ(page.size(), nvram.size());
   EXPECT_EQ(std::vector<uint8_t>(page.data(), page.data() + page.size()), nvram);
@@ -24,7 +26,7 @@ TEST_F(WholePage, HoldsThePageAsTheControllerHasIt) {
 
   // A page that reads shorter than announced holds only what was read.
   card().CutPage(9, 10, 0, 16);
-  ASSERT_TRUE(ReadWholePage(adapter_, {9, 10}, 3, &page).ok());
+  ASSERT_TRUE(ReadWholePage(adapter_, {9, 10}, 3, PageUse::kFields, &page).ok());
   EXPECT_EQ(page.size(), 16u);
   EXPECT_TRUE(page.Holds(12, 4));
   EXPECT_FALSE(page.Holds(16, 1));
@@ -56,7 +58,7 @@ TEST_F(WholePage, EachFailingStepHasItsAnswer) {
          e.ArmFault(f);
        },
        PageReadResult::kReadFailed, 1, 3},
-      // Read whole, but its own header claims more than that.
+      // Read to be kept, but its own header claims more than was read.
       {"page overstated", [](emu::Emulator& e) { e.OverstatePage(9, 10, 0, 1020); }, PageReadResult::kOverstated, 0,
        3},
   };
@@ -66,7 +68,7 @@ TEST_F(WholePage, EachFailingStepHasItsAnswer) {
     card().ClearLog();
     c.arm(card());
     PageCopy page;
-    PageRead read = ReadWholePage(adapter_, {9, 10}, 3, &page);
+    PageRead read = ReadWholePage(adapter_, {9, 10}, 3, PageUse::kKeep, &page);
     EXPECT_EQ(read.result, c.result);
     EXPECT_EQ(read.status, c.status);
     EXPECT_FALSE(read.ok());
@@ -74,6 +76,21 @@ TEST_F(WholePage, EachFailingStepHasItsAnswer) {
     EXPECT_EQ(Commands(0x04).size(), c.requests);
   }
   EXPECT_EQ(card().TakeOutput(), "");
+}
+
+// A page whose header claims more than the reply is refused only where it
+// is kept to be written back; read for its fields it is the page as the
+// controller returned it.
+TEST_F(WholePage, AnOverstatedHeaderMattersOnlyToAPageKept) {
+  const std::vector<uint8_t>& nvram = model().FindPage(9, 10)->nvram;
+  card().OverstatePage(9, 10, 0, 1020);
+  PageCopy page;
+  ASSERT_TRUE(ReadWholePage(adapter_, {9, 10}, 3, PageUse::kFields, &page).ok());
+  ASSERT_EQ(page.size(), nvram.size());
+  EXPECT_TRUE(std::equal(nvram.begin() + 4, nvram.end(), page.data() + 4));
+  EXPECT_FALSE(page.Holds(0, 1020));
+  EXPECT_EQ(ReadWholePage(adapter_, {9, 10}, 3, PageUse::kKeep, &page).result, PageReadResult::kOverstated);
+  EXPECT_EQ(page.size(), 0u);
 }
 
 }  // namespace

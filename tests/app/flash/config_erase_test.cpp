@@ -40,6 +40,27 @@ const std::string kFlashed =
 const std::string kRestored =
     "\t\tManufacturing page 0 restored successfully.\n\n"
     "\t\tManufacturing page 1 restored successfully.\n\n";
+// What the default card's pages hold, as a page that could not be put back
+// is shown.
+const std::string kPage0Lost =
+    "\t\tRestoring manufacturing page 0 failed.\n\n"
+    "\t\tERROR: Manufacturing page 0 could not be restored and may be left erased. It held:\n"
+    "\t\t  Board Name            : Corvexium\n"
+    "\t\t  Board Assembly Number : CVX8-PCIE-A03\n"
+    "\t\t  Board Tracer Number   : ZK8C4A0173\n\n";
+const std::string kPage1Lost =
+    "\t\tRestoring Manufacturing page 1 failed.\n\n"
+    "\t\tERROR: Manufacturing page 1 (VPD) could not be restored and may be left erased. It held:\n"
+    "\n-----------------------------------------------------------"
+    "\n                      VPD Information                      "
+    "\n-----------------------------------------------------------"
+    "\n Product Name   : Ulvane Corvexium "
+    "\n PN             : CVX8-PCIE-A03"
+    "\n SN             : ZK8C4A0173"
+    "\n RV             : 0xc9 "
+    "\n YA             :         "
+    "\n RW             : "
+    "\n-----------------------------------------------------------\n\n";
 
 class ConfigErase : public app_test::CardFixture {
  public:
@@ -51,8 +72,9 @@ class ConfigErase : public app_test::CardFixture {
     page0_ = model().FindPage(9, 0)->nvram;
     page1_ = model().FindPage(9, 1)->nvram;
   }
-  void FailPage(int number, int action) {
+  void FailPage(int number, int action, int times = -1) {
     emu::Fault fault;
+    fault.times = times;
     fault.kind = emu::FaultKind::kAnswer;
     fault.function = kConfig;
     fault.pageType = 9;
@@ -153,14 +175,19 @@ TEST_F(ConfigErase, EachFailingStepSaysWhatWasWritten) {
        kPagesRead + kErase + kErased + "\t\tFirmware Download Failed!\n\n\t\tFlash Firmware Image Failed!\n\n" +
            kRestored,
        true, false, {0, 1}, true, true},
+      // A write-back refused for good is sent three times; the page is
+      // named and shown as it was.
       {"page 0 restore refused", [](ConfigErase& t) { t.FailPage(0, kWriteNvram); },
-       kPagesRead + kErase + kErased + kFlashed + "\t\tRestoring manufacturing page 0 failed.\n\n" +
-           "\t\tManufacturing page 1 restored successfully.\n\n",
-       true, true, {0, 1}, false, true},
+       kPagesRead + kErase + kErased + kFlashed + kPage0Lost + "\t\tManufacturing page 1 restored successfully.\n\n",
+       true, true, {0, 0, 0, 1}, false, true},
       {"page 1 restore refused", [](ConfigErase& t) { t.FailPage(1, kWriteNvram); },
-       kPagesRead + kErase + kErased + kFlashed + "\t\tManufacturing page 0 restored successfully.\n\n" +
-           "\t\tRestoring Manufacturing page 1 failed.\n\n",
-       true, true, {0, 1}, true, false},
+       kPagesRead + kErase + kErased + kFlashed + "\t\tManufacturing page 0 restored successfully.\n\n" + kPage1Lost,
+       true, true, {0, 1, 1, 1}, true, false},
+      // A page whose header claims more than was read is never kept: it
+      // could not be written back whole. Nothing is erased.
+      {"page 1 overstated", [](ConfigErase& t) { t.card().OverstatePage(9, 1, 0, 1020); },
+       "\t\tManufacturing Page 0 read successfully.\n\n\t\tManufacturing Page 1 read failed.\n\n", false, false,
+       {}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +206,45 @@ TEST_F(ConfigErase, EachFailingStepSaysWhatWasWritten) {
     EXPECT_EQ(model().FindPage(9, 1)->nvram == page1_, c.page1Kept);
     card().ClearFaults();
   }
+}
+
+// A write-back that is refused, or answered but not kept, is sent again:
+// the bytes are in memory, and the copy read back tells whether it took.
+TEST_F(ConfigErase, AWriteBackIsTriedAgainUntilTheCopyReadBackHoldsIt) {
+  FailPage(0, kWriteNvram, 1);
+  // The first write of page 1 is answered as done but not kept.
+  emu::FunctionHandler original = emu::ConfigHandler();
+  auto lost = std::make_shared<int>(1);
+  card().RegisterFunction(kConfig, {original.minimumFrameBytes, [=](emu::CommandRequest& request,
+                                                                    emu::CommandAnswer& answer) {
+                                      if (request.frame[0] == kWriteNvram && request.frame[22] == 1 && *lost > 0) {
+                                        --*lost;
+                                        answer.reply = emu::NewReply(request, 24);
+                                        return;
+                                      }
+                                      original.handle(request, answer);
+                                    }});
+  EXPECT_EQ(Run(), 0u);
+  EXPECT_EQ(card().TakeOutput(), kPagesRead + kErase + kErased + kFlashed + kRestored);
+  EXPECT_EQ(PagesWritten(), (std::vector<uint8_t>{0, 0, 1, 1}));
+  EXPECT_EQ(model().FindPage(9, 0)->nvram, page0_);
+  EXPECT_EQ(model().FindPage(9, 1)->nvram, page1_);
+
+  // Every write of page 1 lost: it is named and shown.
+  Start(emu::DefaultHost());
+  SelectedController = 1;
+  card().RegisterFunction(kConfig, {original.minimumFrameBytes, [=](emu::CommandRequest& request,
+                                                                    emu::CommandAnswer& answer) {
+                                      if (request.frame[0] == kWriteNvram && request.frame[22] == 1) {
+                                        answer.reply = emu::NewReply(request, 24);
+                                        return;
+                                      }
+                                      original.handle(request, answer);
+                                    }});
+  EXPECT_EQ(Run(), 1u);
+  EXPECT_EQ(card().TakeOutput(), kPagesRead + kErase + kErased + kFlashed +
+                                     "\t\tManufacturing page 0 restored successfully.\n\n" + kPage1Lost);
+  EXPECT_EQ(PagesWritten(), (std::vector<uint8_t>{0, 1, 1, 1}));
 }
 
 TEST_F(ConfigErase, TheEraseNeedsSuccessInTheReplyToo) {

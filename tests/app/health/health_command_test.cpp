@@ -466,30 +466,12 @@ TEST_F(HealthRunTest, NamesAreBoundedToTheirField) {
 }
 
 TEST_F(HealthRunTest, ShortPagesCountAsUnreadable) {
-  // Manufacturing page 6 that ends before the auxiliary power entry: the
-  // backup rail line (entry 24) still shows.
-  Install(emu::DefaultHost());
-  card_->CutPage(9, 6, 0, 212);
-  ProgramRun run = Run({});
-  EXPECT_NE(run.output.find("ERROR: Failed to get AuxPowerStatus.\nBackup Rail Monitor          : GOOD\n"),
-            std::string::npos);
-  run = Run({"-json"});
-  EXPECT_EQ(run.status, 4);
-  EXPECT_EQ(run.output.find("auxilaryPower"), std::string::npos);
-  EXPECT_NE(run.output.find("\"backupRailMon\":\"GOOD\""), std::string::npos);
-
-  // One that ends before the backup rail entry: both fail, ERROR, reason 1.
-  card_->ClearFaults();
-  card_->CutPage(9, 6, 0, 208);
-  run = Run({"-json"});
-  EXPECT_EQ(run.status, 5);
-  EXPECT_NE(run.output.find(",\"overallHealth\":\"ERROR\",\"reasonCode\":1}"), std::string::npos);
-
+  // (Manufacturing page 6 that ends early: BoardPowerLines.)
   // Manufacturing page 10 too short for the life thresholds: no SuperCap
   // lines, the default thresholds.
-  card_->ClearFaults();
+  Install(emu::DefaultHost());
   card_->CutPage(9, 10, 0, 56);
-  run = Run({});
+  ProgramRun run = Run({});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.output.find("---\n\n" + app_test::kTitle + ": Corvexium is not in a proper state.\nAuxiliary Power"),
             std::string::npos);
@@ -593,30 +575,23 @@ TEST_F(BoardPowerLines, WhatTheBoardHasFitted) {
   EXPECT_EQ(run.output.find("Backup Rail"), std::string::npos);
 }
 
-// The entry count says what the board has fitted; a page that holds only the
-// entries it counts is whole. Only a page that counts an entry it does not
-// hold fails. Entries are 8 bytes from byte 16: the backup rail monitor is
-// at 208-211, the auxiliary power input at 216.
+// The entry count says what the board has fitted, and a marker byte must be
+// on the page: a page that counts an entry but ends before its marker is a
+// board without that line, not a failure. Entries are 8 bytes from byte 16:
+// the backup rail monitor is at 208-211, the auxiliary power input at 216.
 TEST_F(BoardPowerLines, EntryCountFirstThenTheBytes) {
   const std::string aux = "Auxiliary Power          : CONNECTED\n";
   const std::string rail = "Backup Rail Monitor          : GOOD\n";
-  const std::string auxFailed = "ERROR: Failed to get AuxPowerStatus.\n";
-  const std::string railFailed = "ERROR: Failed to get BRMStatus.\n";
   struct Case {
     uint8_t entries;
     uint32_t bytes;  // what the page announces and holds
-    bool auxLine, railLine, auxError, railError;
-    const char* overall;
-    int jsonStatus;
+    bool auxLine, railLine;
   } cases[] = {
-      {0, 16, false, false, false, false, "GOOD", 0},
-      {23, 200, false, false, false, false, "GOOD", 0},
-      {23, 224, false, false, false, false, "GOOD", 0},
-      {24, 216, false, true, false, false, "GOOD", 0},
-      {25, 224, true, true, false, false, "GOOD", 0},
-      // Entries counted but not held: the page is not whole.
-      {24, 208, false, false, false, true, "ERROR", 5},
-      {25, 216, false, true, true, false, "GOOD", 4},
+      {0, 16, false, false},    {23, 200, false, false}, {23, 224, false, false},
+      {24, 216, false, true},   {25, 224, true, true},
+      // Counted, but the page ends before the marker: not fitted, also
+      // where the page counts more entries than it holds.
+      {24, 208, false, false},  {25, 216, false, true}, {26, 212, false, true}, {26, 208, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.entries) + " entries in " + std::to_string(c.bytes) + " bytes");
@@ -626,11 +601,12 @@ TEST_F(BoardPowerLines, EntryCountFirstThenTheBytes) {
     ProgramRun run = Run({});
     EXPECT_EQ(run.output.find(aux) != std::string::npos, c.auxLine);
     EXPECT_EQ(run.output.find(rail) != std::string::npos, c.railLine);
-    EXPECT_EQ(run.output.find(auxFailed) != std::string::npos, c.auxError);
-    EXPECT_EQ(run.output.find(railFailed) != std::string::npos, c.railError);
-    EXPECT_EQ(Overall(run.output), c.overall);
+    EXPECT_EQ(run.output.find("ERROR: Failed to get"), std::string::npos);
+    EXPECT_EQ(Overall(run.output), "GOOD");
     run = Run({"-json"});
-    EXPECT_EQ(run.status, c.jsonStatus);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.find("\"auxilaryPower\"") != std::string::npos, c.auxLine);
+    EXPECT_EQ(run.output.find("\"backupRailMon\"") != std::string::npos, c.railLine);
   }
 }
 

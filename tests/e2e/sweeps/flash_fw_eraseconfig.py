@@ -12,12 +12,14 @@ no success line is printed and:
   first run left it only when the output says the erase went through (an
   erase whose answer was lost is not counted on: the emulator's faults
   answer before the controller acts);
-- manufacturing pages 0 and 1 are in every copy as before; only a page
-  whose write-back the output reports failed may be left erased (the
-  copy a cleaned region holds), never with other bytes: a page written
-  back from a read that failed would show here. The output names such a
-  page ("Restoring manufacturing page 0 failed."): the region was erased,
-  the page not put back. A page is never erased before both were read."""
+- manufacturing pages 0 and 1 are in every copy as before, or named in
+  the output: only a page whose write-back the output reports failed may
+  be left erased (the copy a cleaned region holds), never with other
+  bytes: a page written back from a read that failed would show here. The
+  output names such a page ("Restoring manufacturing page 0 failed.", then
+  that it may be left erased) and shows what it held, so that the card can
+  be restored: page 0's board name, assembly and tracer numbers, page 1's
+  VPD (its PN and SN). A page is never erased before both were read."""
 from fault_sweep import STARTUP_ONLY, exit_zero_problems, image_bytes, page_bytes, sections, success_line_problems
 
 ARGS = ["-c", "1", "-f", "fw-good.bin", "-eraseconfig"]
@@ -34,6 +36,11 @@ KEPT = {"page 9 0": "\t\tRestoring manufacturing page 0 failed.\n\n",
 NOT_READ = ("\t\tManufacturing Page 0 read failed.\n\n", "\t\tManufacturing Page 1 read failed.\n\n")
 READ = {"page 9 0": "\t\tManufacturing Page 0 read successfully.\n\n",
         "page 9 1": "\t\tManufacturing Page 1 read successfully.\n\n"}
+NAMED = {"page 9 0": "\t\tERROR: Manufacturing page 0 could not be restored and may be left erased. It held:\n",
+         "page 9 1": "\t\tERROR: Manufacturing page 1 (VPD) could not be restored and may be left erased. It held:\n"}
+# Page 0's board texts: 16 bytes each at these offsets.
+BOARD_TEXTS = (("Board Name           ", 28, "board-name"), ("Board Assembly Number", 44, "board-assembly"),
+               ("Board Tracer Number  ", 60, "board-tracer"))
 # What the firmware download changes: the image and the version the
 # controller reports.
 FIRMWARE = ("image 1",)
@@ -56,6 +63,34 @@ def configuration(card):
             continue
         out.append((name, [(k, v) for k, v in keys if k != FIRMWARE_KEY]))
     return out
+
+
+def adapter_keys(card):
+    for name, keys in sections(card):
+        if name.startswith("adapter "):
+            return {k: v.strip('"') for k, v in keys}
+    return {}
+
+
+def held_lines(card_before, page):
+    """What the output shows of a page that could not be put back: from its
+    bytes when the card file lists it, else from the adapter's settings (the
+    page a new card of them has; page 1's VPD carries the assembly as PN and
+    the tracer as SN)."""
+    keys = adapter_keys(card_before)
+    if page == "page 9 0":
+        before = page_bytes(card_before, page, "nvram")
+        texts = []
+        for label, offset, key in BOARD_TEXTS:
+            if before is None:
+                text = keys.get(key, "")
+            else:
+                text = before[offset:offset + 16].split(b"\0")[0].decode("ascii", "replace")
+            texts.append(f"\t\t  {label} : {text or 'N/A'}\n")
+        return texts
+    if page_bytes(card_before, page, "nvram") is not None:
+        return []
+    return [f"\n PN             : {keys.get('board-assembly', '')}", f"\n SN             : {keys.get('board-tracer', '')}"]
 
 
 def check(run):
@@ -86,8 +121,10 @@ def check(run):
                 # from a new card's: then the erase reached the NVRAM copy,
                 # the only one the command writes.
                 continue
-            if failed not in run.stdout:
-                problems.append(f"the {copy} copy of {page} changed, and the output does not say so")
+            if failed not in run.stdout or NAMED[page] not in run.stdout:
+                problems.append(f"the {copy} copy of {page} changed, and the output does not name it")
+            elif any(line not in run.stdout.split(NAMED[page], 1)[1] for line in held_lines(run.card_before, page)):
+                problems.append(f"{page} may be left erased, and the output does not show what it held")
             elif READ[page] not in run.stdout or any(not_read in run.stdout for not_read in NOT_READ):
                 problems.append(f"{page} was erased without a copy read first")
             elif copy != "nvram" or now != page_bytes(run.card, page, "default"):
