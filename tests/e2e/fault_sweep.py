@@ -476,6 +476,19 @@ def common_problems(run):
     return problems
 
 
+# A sweep of a command that refuses: its guard reads the modules, each read
+# failed once, and each module failing past its retries (aside); the rest is
+# in the sweeps of the command on a card it does not refuse.
+GUARD_KINDS = ("module-abort",)
+GUARD_MODES = ("once", "aside")
+
+
+def refusal_problems(run, *lines):
+    """The checker of a sweep of a refused command: common_problems holds
+    the card and the exit status; no success line is printed."""
+    return success_line_problems(run, *lines) if run.exit != 0 else []
+
+
 def shared_start(first, second):
     """How many requests two traces share from the start."""
     count = 0
