@@ -64,8 +64,12 @@ and baseline (the first run: stdout, exit, card, requests).
 Helpers for checkers: sections(card_text), page_bytes(card_text, header),
 image_bytes(card_text, type), module_keys(card_text, slot),
 exit_zero_problems(run), success_line_problems(run, *lines),
-before_or_done_problems(run, *lines); STARTUP_ONLY is
-the STARTUP_ARGS of a command on card 1.
+before_or_done_problems(run, *lines), refusal_problems(run, *lines) (with
+GUARD_KINDS and GUARD_MODES, for a command that refuses); STARTUP_ONLY is
+the STARTUP_ARGS of a command on card 1. Beside the sweep's checker every
+run is held to common_problems: no module named "Cage=0 Location=Unknown"
+once the run read the board type, and when the first run refused the
+command, no run that changes the card or exits 0.
 
   fault_sweep.py --bindir BUILD [--runner R] [--jobs N] [--every K] [--mode M] NAME
 runs sweeps/NAME.py in mode M (once by default; with --every K only every
