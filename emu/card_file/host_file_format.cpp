@@ -107,7 +107,8 @@ void WriteFault(std::string* out, const Fault& f) {
   *out += "\n[fault]\nkind = " + std::string(FaultKindName(f.kind)) + "\n";
   switch (f.kind) {
     case FaultKind::kIoctlError:
-      *out += "request = " + text::HexNumber(f.request, 8) + "\n";
+      *out += "request = " + (f.anyRequest ? std::string("any") : text::HexNumber(f.request, 8)) + "\n";
+      if (f.spared) *out += "except = " + text::HexNumber(*f.spared, 8) + "\n";
       *out += "errno = " + std::to_string(f.errorNumber) + "\n";
       break;
     case FaultKind::kAnswer:

@@ -273,6 +273,10 @@ class Parser {
       errorLine_ = sectionLine_;
       return Fail("[fault] action names a CONFIG action: it needs a page-type");
     }
+    if (section_ == Section::kFault && host_.faults.back().spared && !host_.faults.back().anyRequest) {
+      errorLine_ = sectionLine_;
+      return Fail("[fault] except spares one request of request = any");
+    }
     return true;
   }
 
@@ -561,7 +565,9 @@ class Parser {
       faultHasKind_ = FaultKindFromName(value, &f.kind);
       return faultHasKind_ || Fail("unknown fault kind \"" + value + "\"");
     }
+    if (key == "request" && value == "any") return f.anyRequest = true;
     if (key == "request") return Number(value, 0xFFFFFFFFu, &v, key) && (f.request = static_cast<uint32_t>(v), true);
+    if (key == "except") return Number(value, 0xFFFFFFFFu, &v, key) && (f.spared = static_cast<uint32_t>(v), true);
     if (key == "function") return Number(value, 0xFF, &v, key) && (f.function = static_cast<int>(v), true);
     if (key == "errno") return Number(value, 4095, &v, key) && (f.errorNumber = static_cast<int>(v), true);
     if (key == "ioc-status") return Number(value, 0xFFFF, &v, key) && (f.iocStatus = static_cast<uint16_t>(v), true);

@@ -14,6 +14,13 @@ bool AdapterMatches(const Fault& fault, uint32_t ioc) {
   return fault.ioc < 0 || static_cast<uint32_t>(fault.ioc) == ioc;
 }
 
+// A fault on every request acts at the driver's entry alone (function -1),
+// so that a COMMAND counts once against its skip.
+bool RequestMatches(const Fault& fault, uint32_t request, int function) {
+  if (fault.anyRequest) return function < 0 && fault.spared != request;
+  return fault.request == request && fault.function == function;
+}
+
 }  // namespace
 
 void Emulator::ArmFault(const Fault& fault) {
@@ -111,8 +118,7 @@ Fault Emulator::Spend(size_t index) {
 std::optional<Fault> Emulator::TakeIoctlFault(uint32_t request, int function, uint32_t ioc) {
   for (size_t i = 0; i < model_.faults.size(); ++i) {
     const Fault& f = model_.faults[i];
-    if (f.kind == FaultKind::kIoctlError && f.request == request && f.function == function &&
-        AdapterMatches(f, ioc)) {
+    if (f.kind == FaultKind::kIoctlError && RequestMatches(f, request, function) && AdapterMatches(f, ioc)) {
       if (LetsPass(i)) continue;
       return Spend(i);
     }

@@ -10,6 +10,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -272,7 +273,8 @@ struct VirtualFiles {
 // A fault armed against the program. `times` counts the answers it still
 // changes; -1 means until cleared. Filters at -1 match anything.
 enum class FaultKind {
-  kIoctlError,   // the ioctl fails with `errorNumber` (request, optionally one COMMAND function)
+  kIoctlError,   // the ioctl fails with `errorNumber` (request, optionally one COMMAND function;
+                 // or every request the driver takes, but one code it spares)
   kAnswer,       // the function answers `iocStatus` and `logInfo` without doing anything
                  // (optionally only for one CONFIG page: pageType/pageNumber/extType)
   kPageMissing,  // the page answers 0x0022 (invalid page)
@@ -287,6 +289,11 @@ enum class FaultKind {
 struct Fault {
   FaultKind kind = FaultKind::kIoctlError;
   uint32_t request = 0;     // kIoctlError
+  // kIoctlError: every request code, counted once each at the driver's
+  // entry (`request` and `function` unused), but `spared`, when set: a
+  // driver that fails whatever it is asked, or all but one request.
+  bool anyRequest = false;
+  std::optional<uint32_t> spared;
   int function = -1;        // kIoctlError (optional), kAnswer, kReplyCut
   int errorNumber = 0;      // kIoctlError
   uint16_t iocStatus = 0;   // kAnswer; bit 15 is added when logInfo is not 0

@@ -20,9 +20,26 @@ requests before it (emu/README.md). How long it lasts is the sweep's mode:
   dies     module-abort with the request's DevHandle, `times` = -1: that
            module aborts every command from this one on while the others
            answer (a flash module that is dying)
+  aside    module-abort with the DevHandle of a module the command does not
+           change (its section is the same after the first run), `times` =
+           3: that module fails one command past its retries, then answers
+           again (a module a check reads and another step changes nothing of)
+and the modes that fail more than one kind of request:
+  driver-dead        an ioctl-error on every request (`request = any`) from
+                     this one on, but the hard reset, which still goes through
+  driver-dead-reset  the same, and the hard reset fails too
+  overstated         page-overstated on one page the command reads: its
+                     header announces more than the read returns, on every
+                     read of the page (the request failed is its first read)
+  two                two faults at once: a request that writes fails once
+                     (EIO), then each later request of that run fails once,
+                     in each way that applies to it
 The modes past `once` fail every request that changes something on the
-card (writes(request)), in dies mode every request to a module, and a
-stride of the rest, at most SAMPLE_REST of them. The harness checks that
+card (writes(request)), in dies and aside mode every request to a module,
+and a stride of the rest, at most SAMPLE_REST of them; the driver-dead modes
+a spread of SAMPLE_DEAD writing requests and as many others; two mode a spread of
+SAMPLE_FIRST writing requests, each with a spread of SAMPLE_LATER later
+ones. The harness checks that
 the run went as the first one did up to that request and that the fault
 fired on it; a fault that fired elsewhere or not at all is a problem of its
 own.
@@ -32,6 +49,7 @@ A sweep is a file sweeps/<name>.py defining
   CARD   a card file of emu/cards or tests/e2e/cards
   STDIN  (optional) standard input
   KINDS  (optional) the ways of failing, default all three
+  MODES  (optional) the modes it runs in, default all
   STARTUP_ARGS (optional) a command line that does only the program's
          start-up (e.g. -c 1 and an unknown command): the requests the
          first run shares with it from the start are not failed, so that
@@ -46,8 +64,12 @@ and baseline (the first run: stdout, exit, card, requests).
 Helpers for checkers: sections(card_text), page_bytes(card_text, header),
 image_bytes(card_text, type), module_keys(card_text, slot),
 exit_zero_problems(run), success_line_problems(run, *lines),
-before_or_done_problems(run, *lines); STARTUP_ONLY is
-the STARTUP_ARGS of a command on card 1.
+before_or_done_problems(run, *lines), refusal_problems(run, *lines) (with
+GUARD_KINDS and GUARD_MODES, for a command that refuses); STARTUP_ONLY is
+the STARTUP_ARGS of a command on card 1. Beside the sweep's checker every
+run is held to common_problems: no module named "Cage=0 Location=Unknown"
+once the run read the board type, and when the first run refused the
+command, no run that changes the card or exits 0.
 
   fault_sweep.py --bindir BUILD [--runner R] [--jobs N] [--every K] [--mode M] NAME
 runs sweeps/NAME.py in mode M (once by default; with --every K only every
@@ -72,18 +94,39 @@ from run_case import HERE, find_card, mask_trace
 COMMAND = 0xC0484C14
 HARD_RESET = 0xC00C4C18
 SATA_PASSTHROUGH = 0x1C
+# The DevHandle of a card file's first module section.
+FIRST_MODULE_HANDLE = 0x0009
 CONFIG, RAID_ACTION, FW_DOWNLOAD = 0x04, 0x15, 0x09
 SCSI_IO, RAID_SCSI_IO = 0x00, 0x16
 # A target reset, and the toolbox (its clean erases a flash region).
 TASK_MANAGEMENT, TOOLBOX = 0x01, 0x17
-MODES = {"once": 1, "thrice": 3, "lasting": -1, "dies": -1}
+MODES = {"once": 1, "thrice": 3, "lasting": -1, "dies": -1, "aside": 3, "driver-dead": -1,
+         "driver-dead-reset": -1, "overstated": -1, "two": 1}
+# The modes that fail every request from one on, whatever its kind.
+DRIVER_DEAD = ("driver-dead", "driver-dead-reset")
 # Past `once`, the requests that change nothing are sampled: at most this
 # many of them, evenly spread.
 SAMPLE_REST = 120
+# The driver-dead modes: at most this many writing requests and this many
+# others.
+SAMPLE_DEAD = 40
+# Two mode: the writing requests failed first, and the later requests of
+# each such run failed beside it.
+SAMPLE_FIRST = 4
+SAMPLE_LATER = 16
+# What an overstated page's header announces: 255 words, the most its
+# length byte holds; an extended page this many bytes more than it has.
+OVERSTATED_BYTES = 1020
 # Frame bytes the trace shows: CONFIG's action, the SATA passthrough's
 # DevHandle, flags and register FIS, the SCSI IO's CDB.
 CONFIG_ACTION = 0
 CONFIG_WRITES = (2, 3, 4)
+# CONFIG: the extended page's length (u16, words) and type, and the page
+# header's length (words), number and type; the actions that return a page.
+CONFIG_EXT_LENGTH, CONFIG_EXT_TYPE = 4, 6
+CONFIG_PAGE_LENGTH, CONFIG_PAGE_NUMBER, CONFIG_PAGE_TYPE = 21, 22, 23
+CONFIG_READS = (1, 5, 6)
+PAGE_TYPE_MASK, EXTENDED_PAGE = 0x0F, 15
 SATA_DEV_HANDLE = 0
 SATA_FLAGS = 4
 SATA_FLAG_WRITE = 0x0002
@@ -129,6 +172,18 @@ class Request:
         """The DevHandle of a SATA passthrough."""
         frame = self.frame()
         return int.from_bytes(frame[SATA_DEV_HANDLE:SATA_DEV_HANDLE + 2], "little")
+
+    def page(self):
+        """(type, number, extended type or None, bytes) of the page a CONFIG
+        request that reads names, or None for any other request."""
+        frame = self.frame()
+        if self.function != CONFIG or len(frame) <= CONFIG_PAGE_TYPE or frame[CONFIG_ACTION] not in CONFIG_READS:
+            return None
+        page_type = frame[CONFIG_PAGE_TYPE] & PAGE_TYPE_MASK
+        if page_type == EXTENDED_PAGE:
+            words = int.from_bytes(frame[CONFIG_EXT_LENGTH:CONFIG_EXT_LENGTH + 2], "little")
+            return page_type, frame[CONFIG_PAGE_NUMBER], frame[CONFIG_EXT_TYPE], 4 * words
+        return page_type, frame[CONFIG_PAGE_NUMBER], None, 4 * frame[CONFIG_PAGE_LENGTH]
 
     def head(self):
         return self.line.rpartition(" -> ")[0]
@@ -220,9 +275,21 @@ def writes(request):
     return False
 
 
-def fault_section(kind, request, skip, mode="once"):
+def fault_section(kind, request, skip, mode="once", handle=None):
     lines = ["", "[fault]"]
-    if kind == "ioctl-error":
+    if mode in DRIVER_DEAD:
+        lines += ["kind = ioctl-error", "request = any", f"errno = {EIO}"]
+        if mode == "driver-dead":
+            lines.append(f"except = 0x{HARD_RESET:08X}")
+    elif kind == "page-overstated":
+        page_type, number, ext_type, size = request.page()
+        lines += ["kind = page-overstated", f"page-type = {page_type}", f"page-number = {number}"]
+        if ext_type is not None:
+            lines += [f"ext-type = 0x{ext_type:02X}", f"bytes = {size + OVERSTATED_BYTES}"]
+        else:
+            lines.append(f"bytes = {OVERSTATED_BYTES}")
+        return "\n".join(lines + [""])
+    elif kind == "ioctl-error":
         lines += ["kind = ioctl-error", f"request = 0x{request.code:08X}", f"errno = {EIO}"]
         if request.function is not None:
             lines.append(f"function = 0x{request.function:02X}")
@@ -231,15 +298,21 @@ def fault_section(kind, request, skip, mode="once"):
                   f"ioc-status = 0x{IOC_STATUS:04X}", "log-info = 0"]
     else:
         lines += ["kind = module-abort"]
-        if mode == "dies":
+        if mode in ("dies", "aside"):
             lines.append(f"handle = 0x{request.dev_handle():04X}")
     lines += [f"times = {MODES[mode]}", f"skip = {skip}", ""]
     return "\n".join(lines)
 
 
 def applies(kind, request, mode="once"):
-    if mode == "dies":
+    if mode in ("dies", "aside"):
         return kind == "module-abort" and request.function == SATA_PASSTHROUGH
+    if mode in DRIVER_DEAD:
+        # The hard reset goes through in driver-dead mode: the failures
+        # begin at another request.
+        return kind == "every" and (mode == "driver-dead-reset" or request.code != HARD_RESET)
+    if mode == "overstated":
+        return kind == "page-overstated"
     if kind == "ioctl-error":
         return True
     if kind == "ioc-status":
@@ -251,9 +324,11 @@ def matches(kind, fault_request, other, mode="once"):
     """Whether `other` counts against a fault aimed at `fault_request`."""
     if other.failed_early:
         return False
+    if mode in DRIVER_DEAD:
+        return mode == "driver-dead-reset" or other.code != HARD_RESET
     if kind == "module-abort":
         return other.function == SATA_PASSTHROUGH and (
-            mode != "dies" or other.dev_handle() == fault_request.dev_handle())
+            mode not in ("dies", "aside") or other.dev_handle() == fault_request.dev_handle())
     if kind == "ioc-status":
         return other.function == fault_request.function
     return other.code == fault_request.code and other.function == fault_request.function
@@ -356,14 +431,66 @@ def fired_problem(kind, request, baseline, run):
     k = request.index
     if run.trace[:k - 1] != baseline.trace[:k - 1]:
         return "the run differs from the first one before the failed request"
-    if len(run.trace) < k or not run.trace[k - 1].startswith(request.head() + " -> "):
+    # A request failed at the driver's entry is traced without its COMMAND
+    # frame: the code, node and IOC number name it.
+    head = request.head() if kind != "every" else " ".join(request.head().split()[:4])
+    if len(run.trace) < k or not run.trace[k - 1].startswith(head + (" -> " if kind != "every" else "")):
         return "the failed request was not sent"
     answer = run.trace[k - 1].rpartition(" -> ")[2]
-    if kind == "ioctl-error" and answer != f"errno={EIO} (EIO)":
+    if kind in ("ioctl-error", "every") and answer != f"errno={EIO} (EIO)":
         return f"the fault did not fire ({answer})"
     if kind == "ioc-status" and not answer.startswith(f"iocstatus=0x{IOC_STATUS:04X} "):
         return f"the fault did not fire ({answer})"
     return ""
+
+
+# A module named without its slot: what the naming gives when it cannot
+# read the board type ("Cage=0 Location=Unknown", "Cage: 0, Location:
+# Unknown", "Cage = 00 Location = Unknown").
+UNKNOWN_NAME = re.compile(r"Cage\s*[=:]\s*0+,?\s+Location\s*[=:]\s*Unknown")
+BOARD_TYPE_PAGE = (9, 10)   # manufacturing page 10: the board type
+GOOD_ANSWER = "iocstatus=0x0000 "
+
+
+def board_type_read(run):
+    """Whether the run read manufacturing page 10, whole, at some point."""
+    if run.kind == "page-overstated" and run.request.page()[:2] == BOARD_TYPE_PAGE:
+        return False
+    for request in parse_trace("\n".join(run.trace)):
+        page = request.page()
+        if page is not None and page[:2] == BOARD_TYPE_PAGE and request.answer.startswith(GOOD_ANSWER):
+            return True
+    return False
+
+
+def common_problems(run):
+    """What no run of any sweep may do: name a module "Cage=0
+    Location=Unknown" once the card's board type was read (the command
+    names each module by the slot it began with); and, when the command
+    refuses (the first run failed), change the card or end in success."""
+    problems = []
+    if UNKNOWN_NAME.search(run.stdout) and board_type_read(run):
+        problems.append(f"a module named \"{UNKNOWN_NAME.search(run.stdout).group(0)}\" on a card whose board"
+                        " type was read")
+    if run.baseline.exit != 0 and NO_CARD not in run.baseline.stdout:
+        if run.card != run.baseline.card:
+            problems.append("the command refuses, but this run changed the card")
+        if run.exit == 0 and NO_CARD not in run.stdout:
+            problems.append("the command refuses, but this run exited 0")
+    return problems
+
+
+# A sweep of a command that refuses: its guard reads the modules, each read
+# failed once, and each module failing past its retries (aside); the rest is
+# in the sweeps of the command on a card it does not refuse.
+GUARD_KINDS = ("module-abort",)
+GUARD_MODES = ("once", "aside")
+
+
+def refusal_problems(run, *lines):
+    """The checker of a sweep of a refused command: common_problems holds
+    the card and the exit status; no success line is printed."""
+    return success_line_problems(run, *lines) if run.exit != 0 else []
 
 
 def shared_start(first, second):
@@ -376,17 +503,96 @@ def shared_start(first, second):
     return count
 
 
+def spread(items, count):
+    """At most `count` of the items, evenly spread."""
+    stride = max(1, -(-len(items) // count))
+    return items[::stride]
+
+
 def sample(requests, mode):
     """The requests a mode fails: all of them once; past that every one
-    that writes (in dies mode every one to a module) and a stride of the
-    rest."""
+    that writes (in dies and aside mode every one to a module) and a stride
+    of the rest."""
     if mode == "once":
         return requests
-    kept = [r for r in requests if writes(r) or (mode == "dies" and r.function == SATA_PASSTHROUGH)]
+    to_module = mode in ("dies", "aside")
+    kept = [r for r in requests if writes(r) or (to_module and r.function == SATA_PASSTHROUGH)]
     rest = [r for r in requests if r not in kept]
-    stride = max(1, -(-len(rest) // SAMPLE_REST))
-    chosen = set(r.index for r in kept + rest[::stride])
+    if mode in DRIVER_DEAD:
+        # Everything after the first failure fails: the run is short, and
+        # its neighbours' runs end alike.
+        kept, rest = spread(kept, SAMPLE_DEAD), spread(rest, SAMPLE_DEAD)
+    chosen = set(r.index for r in kept + spread(rest, SAMPLE_REST))
     return [r for r in requests if r.index in chosen]
+
+
+def module_handles(card):
+    """{slot: DevHandle} of the modules a card file lists (a section without
+    a dev-handle key has the next default one)."""
+    out = {}
+    for header, keys in sections(card):
+        words = header.split()
+        if words[0] == "module":
+            out[int(words[1], 0)] = int(dict(keys).get("dev-handle", str(FIRST_MODULE_HANDLE + len(out))), 0)
+    return out
+
+
+def untouched_handles(card_before, card_after):
+    """The DevHandles of the modules a run left as they were."""
+    return {handle for slot, handle in module_handles(card_before).items()
+            if module_keys(card_before, slot) == module_keys(card_after, slot)}
+
+
+def first_page_reads(requests):
+    """The first read of each page (type, number, extended type) the
+    requests read."""
+    seen, out = set(), []
+    for request in requests:
+        page = request.page()
+        if page is not None and page[:3] not in seen:
+            seen.add(page[:3])
+            out.append(request)
+    return out
+
+
+class Planned:
+    """One run of a sweep: the fault sections added to the card file, and
+    the run it must follow up to the request failed (the first run, or in
+    two mode the run with the first fault alone)."""
+
+    def __init__(self, kind, request, faults, reference, first=None):
+        self.kind, self.request, self.faults, self.reference, self.first = kind, request, faults, reference, first
+
+    def label(self, mode):
+        first = f" after {self.first}" if self.first else ""
+        return f"{mode} {self.kind} on {self.request}{first}"
+
+
+def skip_before(kind, request, requests, mode, passed_over=None):
+    """The requests before `request` that count against its fault; the
+    request with index passed_over (a fault before this one took it) is
+    not seen by it."""
+    return sum(1 for other in requests[:request.index - 1]
+               if other.index != passed_over and matches(kind, request, other, mode))
+
+
+def single_plan(baseline, requests, kinds, mode):
+    if mode == "overstated":
+        # A page fault acts on every read of the page, the start-up's too.
+        return [Planned("page-overstated", r, fault_section("page-overstated", r, 0), baseline)
+                for r in first_page_reads(baseline.requests)]
+    if mode == "aside":
+        spared = untouched_handles(baseline.card_untouched, baseline.card)
+        requests = [r for r in requests if r.function == SATA_PASSTHROUGH and r.dev_handle() in spared]
+    if mode in DRIVER_DEAD:
+        kinds = ("every",)
+    plan = []
+    for request in sample(requests, mode):
+        for kind in kinds:
+            if applies(kind, request, mode):
+                skip = skip_before(kind, request, baseline.requests, mode)
+                plan.append(Planned(kind, request, fault_section(kind, request, skip, mode), baseline))
+    return plan
 
 
 def sweep(program, args, card_file, check, stdin="", kinds=KINDS, jobs=2, startup_args=None, every=1,
@@ -400,42 +606,66 @@ def sweep(program, args, card_file, check, stdin="", kinds=KINDS, jobs=2, startu
         if "Sanitizer" in baseline.stderr:
             return 1, 0, ["first run: " + baseline.stderr]
         baseline.requests = parse_trace("\n".join(baseline.trace))
+        # The card as the emulator writes it back when nothing changed: the
+        # start-up run's, else the file (the named cards are written so).
+        baseline.card_untouched = card_before
         runs = 1
         start = 0
         if startup_args is not None:
             startup = run_once(program, startup_args, card_before, "", os.path.join(work, "startup"), setup)
             runs += 1
             start = shared_start(baseline.trace, startup.trace)
-        plan = []
-        for request in sample(baseline.requests[start:], mode):
-            for kind in kinds:
-                if applies(kind, request, mode):
-                    skip = sum(1 for other in baseline.requests[:request.index - 1]
-                               if matches(kind, request, other, mode))
-                    plan.append((kind, request, skip))
-        # A sample for the slow trees: every K-th failure of the plan, so
-        # that each way of failing still comes round.
-        plan = plan[::every]
+            baseline.card_untouched = startup.card
+            if baseline.exit != 0 and NO_CARD not in baseline.stdout and baseline.card != startup.card:
+                return runs, 0, ["the first run refused the command, but changed the card"]
+        pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
+        if mode == "two":
+            # Each first fault's run is made once; the later requests of
+            # that run are failed beside it.
+            firsts = spread([r for r in baseline.requests[start:] if writes(r)], SAMPLE_FIRST)[::every]
+
+            def first_run(item):
+                number, request = item
+                faults = fault_section("ioctl-error", request, skip_before("ioctl-error", request,
+                                                                            baseline.requests, "once"))
+                run = run_once(program, args, card_before + faults, stdin, os.path.join(work, f"a{number}"), setup)
+                shutil.rmtree(os.path.join(work, f"a{number}"), ignore_errors=True)
+                run.requests = parse_trace("\n".join(run.trace))
+                return request, faults, run
+
+            plan = []
+            for first, faults, reference in pool.map(first_run, enumerate(firsts)):
+                runs += 1
+                for request in spread(reference.requests[first.index:], SAMPLE_LATER):
+                    for kind in kinds:
+                        if applies(kind, request):
+                            skip = skip_before(kind, request, reference.requests, "once", first.index)
+                            plan.append(Planned(kind, request, faults + fault_section(kind, request, skip),
+                                                reference, first))
+        else:
+            # A sample for the slow trees: every K-th failure of the plan,
+            # so that each way of failing still comes round.
+            plan = single_plan(baseline, baseline.requests[start:], kinds, mode)[::every]
 
         def one(item):
-            number, (kind, request, skip) = item
+            number, planned = item
             folder = os.path.join(work, str(number))
-            run = run_once(program, args, card_before + fault_section(kind, request, skip, mode), stdin,
-                           folder, setup)
+            run = run_once(program, args, card_before + planned.faults, stdin, folder, setup)
             shutil.rmtree(folder, ignore_errors=True)
-            run.kind, run.request, run.baseline, run.mode = kind, request, baseline, mode
+            run.kind, run.request, run.baseline, run.mode = planned.kind, planned.request, baseline, mode
             run.card_before = card_before
             run.card = without_added_faults(card_before, run.card)
             problems = []
             if "Sanitizer" in run.stderr:
                 problems.append(run.stderr)
-            harness = fired_problem(kind, request, baseline, run)
+            harness = fired_problem(planned.kind, planned.request, planned.reference, run)
             if harness:
                 problems.append(harness)
+            problems += common_problems(run)
             problems += check(run) or []
-            return [f"{mode} {kind} on {request}: {p}" for p in problems]
+            return [f"{planned.label(mode)}: {p}" for p in problems]
 
-        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        with pool:
             problems = [p for found in pool.map(one, enumerate(plan)) for p in found]
         return runs + len(plan), len(baseline.requests) - start, problems
     finally:
@@ -460,11 +690,16 @@ def main():
                         help="make only every K-th failure of the plan (a sample for a slow build)")
     parser.add_argument("--mode", choices=sorted(MODES), default="once",
                         help="how long the failure lasts: once, 3 times (thrice), for good (lasting),"
-                             " or the module dies (dies)")
+                             " the module dies (dies), a module the command does not change fails 3 times"
+                             " (aside); or every request from one on (driver-dead, driver-dead-reset), an"
+                             " overstated page (overstated), two faults (two)")
     parser.add_argument("sweep")
     opts = parser.parse_args()
     module = load(opts.sweep)
     began = time.monotonic()
+    if opts.mode not in getattr(module, "MODES", MODES):
+        print(f"fault sweep {opts.sweep} ({opts.mode}): not a mode of this sweep")
+        return 0
     runner = shlex.split(opts.runner)
     program = runner + [os.path.join(os.path.abspath(opts.bindir), "tessvarc-emu")]
     images = getattr(module, "IMAGES", [])

@@ -11,7 +11,9 @@ which one request failed, one of these holds:
 A module's erase mode may differ from before only when the output names
 the module as left with the extended erase behavior ("is": it then holds
 the extended mode; "may be": the extended mode or its old one).
-The success line of the dispatcher never stands beside a failure.
+The success line of the dispatcher never stands beside a failure, and no
+module is named "Cage=0 Location=Unknown" once the board type was read
+(fault_sweep.common_problems).
 The -format sweeps check more (format_check): a failed run leaves every
 module as before, whole in the first run's new state (erased and sized), or
 names it with the state it is left in, and the state named is the one the
@@ -58,6 +60,19 @@ def same_output(first, second):
     return plain(first) == plain(second)
 
 
+def volume_said_problems(run):
+    """The volumes against what the output says: a volume changed (gone,
+    or made of other members) only when the output says the card is left
+    without one, and that only when no volume stands."""
+    before, after = card_checks.volumes(run.card_before), card_checks.volumes(run.card)
+    said = any(text in run.stdout for text in NO_VOLUME)
+    if after and NO_VOLUME[1] in run.stdout:
+        return [f"the output says the components are left without a volume, but volume {after} stands"]
+    if after != before and (after or not said):
+        return [f"volumes {after} (were {before}) without saying so"]
+    return []
+
+
 def check(run):
     if NO_CARD in run.stdout:
         return [] if run.card == run.card_before else ["no card found, but the card changed"]
@@ -67,12 +82,8 @@ def check(run):
         if run.card != run.baseline.card:
             return ["exit 0, but not the whole command's card"]
         return []
-    problems = success_line_problems(run)
+    problems = success_line_problems(run) + volume_said_problems(run)
     before, after = run.card_before, run.card
-    if card_checks.volumes(after) != card_checks.volumes(before):
-        if card_checks.volumes(after) or not any(text in run.stdout for text in NO_VOLUME):
-            problems.append(f"volumes {card_checks.volumes(after)} (were {card_checks.volumes(before)})"
-                            " without saying so")
     problems += erase_mode_problems(run)
     if card_checks.dlc_states(after) != card_checks.dlc_states(before) and DLC_LEFT not in run.stdout \
             and DLC_SET not in run.stdout:
@@ -220,10 +231,7 @@ def dlc_check(run):
     if last_word(run) in DLC_SUCCESS_LINES:
         problems.append(f"a failed run whose last word is \"{last_word(run)}\"")
     before, after = run.card_before, run.card
-    if card_checks.volumes(after) != card_checks.volumes(before):
-        if card_checks.volumes(after) or not any(text in run.stdout for text in NO_VOLUME):
-            problems.append(f"volumes {card_checks.volumes(after)} (were {card_checks.volumes(before)})"
-                            " without saying so")
+    problems += volume_said_problems(run)
     failed = card_checks.members_not_optimal(after) - card_checks.members_not_optimal(before)
     if failed and card_checks.volumes(after) and VOLUME_FAILED not in run.stdout:
         problems.append(f"volume members {sorted(failed)} left out of their volume without saying so")

@@ -95,6 +95,27 @@ TEST_F(FaultTest, AnIoctlFaultMayNameOneFunction) {
   EXPECT_EQ(card().log().back().function, 0x04);
 }
 
+// A driver that fails whatever it is asked from one request on: a COMMAND
+// counts once against the skip, and one request code may be spared.
+TEST_F(FaultTest, AnIoctlFaultMayTakeEveryRequestButOne) {
+  emu::Fault every;
+  every.kind = emu::FaultKind::kIoctlError;
+  every.anyRequest = true;
+  every.errorNumber = EIO;
+  every.spared = kHardReset;
+  every.skip = 2;
+  card().ArmFault(every);
+  EXPECT_EQ(Facts().rc, 0);
+  EXPECT_EQ(IocInfo(), 0);
+  Sent facts = Facts();
+  EXPECT_EQ(facts.rc, -1);
+  EXPECT_EQ(facts.error, EIO);
+  EXPECT_EQ(IocInfo(), EIO);
+  std::vector<uint8_t> reset(12, 0);
+  EXPECT_EQ(card().Ioctl(fd_, kHardReset, reset.data()), 0);
+  EXPECT_EQ(IocInfo(), EIO);  // until cleared
+}
+
 TEST_F(FaultTest, AFunctionAnswersTheChosenStatus) {
   card().AnswerFunction(0x03, 0x0004, 0x31120101, 1);
   Sent s = Facts();
@@ -221,6 +242,12 @@ TEST_F(FaultTest, FaultsTravelInTheCardFile) {
   card().OverstatePage(9, 4, 0, 1020);
   card().CutReply(0x12, 20, 2);
   card().RemovePage(0, 7);
+  emu::Fault every;
+  every.kind = emu::FaultKind::kIoctlError;
+  every.anyRequest = true;
+  every.errorNumber = EIO;
+  every.spared = kHardReset;
+  card().ArmFault(every);
   emu::Fault later;
   later.kind = emu::FaultKind::kModuleAbort;
   later.times = 1;
@@ -233,6 +260,7 @@ TEST_F(FaultTest, FaultsTravelInTheCardFile) {
   std::string text = emu::FormatHostFile(card().model());
   EXPECT_NE(text.find("kind = module-abort\ntimes = 1\nskip = 4\n"), std::string::npos);
   EXPECT_NE(text.find("kind = module-abort\nhandle = 0x000A\ntimes = -1\n"), std::string::npos);
+  EXPECT_NE(text.find("kind = ioctl-error\nrequest = any\nexcept = 0xC00C4C18\nerrno = 5\n"), std::string::npos);
   emu::HostModel back;
   std::string error;
   ASSERT_TRUE(emu::ParseHostFile(text, &back, &error)) << error;
