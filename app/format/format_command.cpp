@@ -55,7 +55,6 @@ namespace {
 
 constexpr uint32_t kSetMaxAttempts = 3;
 constexpr uint32_t kVolumeSettleSeconds = 5;
-constexpr uint8_t kUnlockLevel = 1;
 constexpr uint32_t kHighestErasedSlotOnUnconfiguredBoard = 3;
 constexpr uint32_t kPage10Reads = 2;
 
@@ -478,7 +477,7 @@ VolumeCreation RecreateVolume(uint32_t componentCount, const LibHandle* adapter,
   *resetFailed = false;
   *resetDone = false;
   VolumeCreation made = CreateRaidVolume(SelectedController - 1, componentCount, slots, kVolumeTypeRaid0Only);
-  if (made == VolumeCreation::kNotCreated) return made;
+  if (made == VolumeCreation::kNotCreated || made == VolumeCreation::kUnknown) return made;
   SleepSeconds(kVolumeSettleSeconds);
   *resetDone = ResetAndRediscover(*adapter, resetFailed) == 0;
   return made;
@@ -633,6 +632,7 @@ uint32_t RunFormat(FormatRun* run) {
     ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
     return 1;
   }
+  if (made == VolumeCreation::kUnknown) return 1;
   if (resetFailed) {
     ConsolePrint("\nERROR: The volume was re-created, but the controller reset that makes it seen failed.\n");
     SayResetNeeded(*run, true);
