@@ -109,6 +109,14 @@ uint32_t DeleteRaidVolume(uint32_t adapterIndex) {
   return result;
 }
 
+bool ReadVolumeStands(uint32_t vx, bool* stands) {
+  LibHandle handle = vx;
+  uint32_t volumes = 0;
+  if (QmxRefreshAdapter(&handle) != kLibOk || QmxCountVolumes(&handle, &volumes) != kLibOk) return false;
+  *stands = volumes != 0;
+  return true;
+}
+
 VolumeCreation CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, const uint32_t* slots,
                                 uint32_t volumeType) {
   uint32_t vx = 0;
@@ -177,7 +185,16 @@ VolumeCreation CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, con
   LibStatus created = QmxCreateVolume(&handle, &newVolume, request);
   if (created != kLibOk) {
     PrintRequestStatus();
-    return VolumeCreation::kNotCreated;
+    // The request may have gone through though its answer was lost; only
+    // the card tells whether a volume stands now.
+    bool stands = false;
+    if (!ReadVolumeStands(vx, &stands)) {
+      ConsolePrint("%s: The volume creation reported a failure, and whether the volume stands could not be read.\n",
+                   kUtilityTitle);
+      return VolumeCreation::kUnknown;
+    }
+    if (!stands) return VolumeCreation::kNotCreated;
+    ConsolePrint("%s: The volume creation reported a failure, but the volume stands.\n", kUtilityTitle);
   }
   if (UpdateVolumeAttributes(vx, static_cast<uint8_t>(memberCount), static_cast<uint8_t>(devices)) != 0) {
     // The volume is there all the same: a caller that took this for a

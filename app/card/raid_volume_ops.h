@@ -23,14 +23,25 @@ enum class VolumeCreation : uint8_t {
   // (member count and device count) could not be stored afterwards. The
   // steps that follow a creation still apply.
   kAttributesNotSet = 2,
+  // The controller reported the creation as failed, and the card could not
+  // be read afterwards to tell whether the volume stands: nothing may be
+  // said of it either way.
+  kUnknown = 3,
 };
+
+// Whether the adapter holds a volume now, read afresh from the card.
+// false when the card could not be read (*stands is then untouched).
+bool ReadVolumeStands(uint32_t vx, bool* stands);
 
 // Creates a RAID0 volume (volume type 0) of the listed slots, in list
 // order, with the controller's default settings and the largest size the
 // members allow. Refused with a message and kNotCreated: modules of
 // different flash types, a member count outside the RAID limits, fewer than
 // two devices or fewer than the members, a slot without a device, a
-// creation the controller refused. Then the volume attributes: the member
+// creation the controller refused and after which no volume stands (a
+// creation whose answer was lost but whose volume stands goes on as made;
+// one after which the card cannot be read is kUnknown, said so). Then the
+// volume attributes: the member
 // count and the device count; when they cannot be stored the output says
 // that the volume stands and which attributes were not set
 // (kAttributesNotSet).

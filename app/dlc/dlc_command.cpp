@@ -57,6 +57,7 @@ enum : uint32_t {
 // back exactly what was changed.
 struct DlcModule {
   uint32_t slot = 0;
+  SlotName name{};  // as the run found it: the card may not answer later
   uint32_t ssd = 0;
   uint32_t maxLba = 0;       // the sectors this run gives it
   uint32_t originalMax = 0;  // the sectors it reported before
@@ -68,11 +69,8 @@ struct DlcModule {
   bool maxTouched = false;
 };
 
-uint16_t Slot16(uint32_t slot) { return static_cast<uint16_t>(slot); }
-
-void PrintFormatFailed(uint32_t slot) {
-  ConsolePrint("\nERROR: Format failed for component at \"Cage=%u Location=%s\".", SlotToCage(Slot16(slot)),
-               SlotToLocation(Slot16(slot)));
+void PrintFormatFailed(const SlotName& name) {
+  ConsolePrint("\nERROR: Format failed for component at \"Cage=%u Location=%s\".", name.cage, name.location);
 }
 
 // The slots the card says hold a module: the members of its volumes, or
@@ -123,8 +121,9 @@ uint32_t UnlockAndRead(uint32_t vx, uint32_t ssd, SsdConfigImage* image) {
 // The checks of every module before anything is changed: every module the
 // card knows of can be found, unlocked and read, it is a model that takes
 // DLC, and its current size is known (for a restore). 0 with the list and
-// the slots of the volume's members, or 1 after the message.
-uint32_t PrepareModules(uint32_t vx, uint8_t enable, std::vector<DlcModule>* modules,
+// the slots of the volume's members, or 1 after the message. Each module
+// keeps the name its slot had when the run began.
+uint32_t PrepareModules(uint32_t vx, uint8_t enable, const SlotNames& names, std::vector<DlcModule>* modules,
                         std::vector<uint32_t>* members) {
   bool known[kCardModuleSlots] = {};
   if (KnownModuleSlots(vx, known, members) != 0) {
@@ -155,11 +154,12 @@ uint32_t PrepareModules(uint32_t vx, uint8_t enable, std::vector<DlcModule>* mod
     uint8_t identify[kIdentifySize];
     if (AtaIdentifyDevice(vx, ssd, identify) != 0) {
       ConsolePrint("\nERROR : Failed to read the size of the component at \"Cage=%u Location=%s\".\n",
-                   SlotToCage(Slot16(slot)), SlotToLocation(Slot16(slot)));
+                   names.slot[slot].cage, names.slot[slot].location);
       return 1;
     }
     DlcModule module;
     module.slot = slot;
+    module.name = names.slot[slot];
     module.ssd = ssd;
     module.maxLba = DlcMaxLbaValue(sizeClass, enable);
     module.originalMax = GetLe32(identify, kIdentifyMaxSectors);
@@ -209,10 +209,9 @@ uint32_t ConvertModule(uint32_t vx, uint8_t enable, DlcModule* m) {
   m->settingsTouched = settingsWritten;
   if (changed != 0) return 1;
 
-  ConsolePrint("\n\tFormat component at \"Cage=%u Location=%s\".", SlotToCage(Slot16(m->slot)),
-               SlotToLocation(Slot16(m->slot)));
+  ConsolePrint("\n\tFormat component at \"Cage=%u Location=%s\".", m->name.cage, m->name.location);
   if (LibZKSSDSecureErase(vx, m->ssd, kModuleErasePassword) != 0) {
-    PrintFormatFailed(m->slot);
+    PrintFormatFailed(m->name);
     return 1;
   }
   m->maxTouched = true;
@@ -221,8 +220,8 @@ uint32_t ConvertModule(uint32_t vx, uint8_t enable, DlcModule* m) {
     if (native) ConsolePrint("\nFailed to set max address.\n");
     return 1;
   }
-  ConsolePrint("\n\tDLC state is set successfully at \"Cage=%u Location=%s\".", SlotToCage(Slot16(m->slot)),
-               SlotToLocation(Slot16(m->slot)));
+  ConsolePrint("\n\tDLC state is set successfully at \"Cage=%u Location=%s\".", m->name.cage,
+               m->name.location);
   return 0;
 }
 
@@ -264,7 +263,7 @@ uint32_t RestoreModule(uint32_t vx, uint8_t enable, DlcModule* m, bool* dlcBack)
   }
   if (result != 0) {
     ConsolePrint("\nERROR : Failed to restore the DLC settings of the component at \"Cage=%u Location=%s\".\n",
-                 SlotToCage(Slot16(m->slot)), SlotToLocation(Slot16(m->slot)));
+                 m->name.cage, m->name.location);
     PrintModuleLeft(*m, enable, *dlcBack, restoreSent);
   }
   return result;
@@ -334,17 +333,9 @@ VolumeCreation RecreateDlcVolume(uint32_t vx, const std::vector<uint32_t>& membe
     ConsolePrint("\nERROR : Cannot re-create volume. The components are left without a volume.\n");
     return made;
   }
+  if (made == VolumeCreation::kUnknown) return made;
   SleepSeconds(kVolumeSettleSeconds);
   return made;
-}
-
-// Whether the card still holds a volume (after a delete that reported a
-// failure: it may have gone all the same).
-bool VolumeRemains(uint32_t vx) {
-  LibHandle handle = vx;
-  uint32_t volumes = 0;
-  QmxRefreshAdapter(&handle);
-  return QmxCountVolumes(&handle, &volumes) != kLibOk || volumes != 0;
 }
 
 // Takes every module's phy off the bus and resets the adapter, so that the
@@ -409,12 +400,13 @@ uint32_t RunDlc(const DlcOptions& options) {
     return 1;
   }
   bool unconfigured = false;
-  if (CheckCardState(&unconfigured) != 0) return 1;
+  SlotNames names{};
+  if (CheckCardState(&unconfigured, &names) != 0) return 1;
   bool volumePresent = false;
   if (!CheckVolumeState(vx, &volumePresent)) return 1;
   std::vector<DlcModule> modules;
   std::vector<uint32_t> members;
-  if (PrepareModules(vx, options.enable, &modules, &members) != 0) return 1;
+  if (PrepareModules(vx, options.enable, names, &modules, &members) != 0) return 1;
   if (modules.empty()) {
     ConsolePrint("\nFailed to set DLC state\n");
     return 1;
@@ -432,7 +424,15 @@ uint32_t RunDlc(const DlcOptions& options) {
     if (DeleteRaidVolume(SelectedController - 1) != 0) {
       ConsolePrint("ERROR : Cannot delete volume.\n");
       PutDlcBitBack(vx, enabledBefore, options.enable, false);
-      if (!VolumeRemains(vx)) RecreateDlcVolume(vx, members);
+      // A delete that reported a failure may have gone through all the
+      // same; a card that cannot be read is said so, and nothing built
+      // beside a volume that may stand.
+      bool stands = true;
+      if (!ReadVolumeStands(vx, &stands)) {
+        ConsolePrint("ERROR : Whether the volume still stands could not be read.\n");
+      } else if (!stands) {
+        RecreateDlcVolume(vx, members);
+      }
       return 1;
     }
   }
@@ -455,7 +455,7 @@ uint32_t RunDlc(const DlcOptions& options) {
   bool volumeHeld = false;
   if (volumePresent) {
     const VolumeCreation made = RecreateDlcVolume(vx, members);
-    volumeHeld = made != VolumeCreation::kNotCreated;
+    volumeHeld = made == VolumeCreation::kCreated || made == VolumeCreation::kAttributesNotSet;
     if (made != VolumeCreation::kCreated) result = 1;
   }
   if (state != kStateSet) {

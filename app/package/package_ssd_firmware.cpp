@@ -87,6 +87,11 @@ uint32_t FlashPkgSsdFirmware(const uint8_t* image, uint32_t size, const SlotName
     const SlotName& name = names.slot[slot];
     if (lookup == kModuleFound && FlashOneModule(adapterIndex, vx, ssd, name, protocol, image, size)) {
       ConsolePrint(".");
+    } else if (lookup != kModuleFound && name.cage == 0) {
+      // A slot the board has no place for: whether it holds a module is
+      // not known, and a place it does not have would name no module.
+      ConsolePrint("\n\t\tSSD slot %u could not be looked up: a component there was not updated.\n", name.slot);
+      error = true;
     } else {
       ConsolePrint("\n\t\tFailed to update component at \"Cage: %d, Location: %s\".\n", static_cast<int>(name.cage),
                    name.location);

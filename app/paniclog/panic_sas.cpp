@@ -6,6 +6,7 @@
 
 #include "app/card/config_page_layouts.h"
 #include "app/card/module_scsi.h"
+#include "app/card/slot_namer.h"
 #include "app/card/slot_naming.h"
 #include "app/logs/log_file_name.h"
 #include "app/paniclog/panic_log.h"
@@ -54,13 +55,14 @@ bool SasPanicFileName(uint32_t ssdHandle, uint16_t slot, char* name) {
 }  // namespace
 
 uint32_t QuerySasPanics(uint32_t vxHandle) {
+  const SlotNamer namer;
   bool failed = false;
   std::vector<uint8_t> directory(kErrorDirectorySize, 0);
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
     if (!ModuleOf(vxHandle, slot, &ssdHandle)) continue;
     if (PrintErrorHistory(ssdHandle, directory.data(), slot) != 0) {
-      ConsolePrint("Failed querying panic for Cage = %02x Location = %s\n", SlotToCage(slot), SlotToLocation(slot));
+      ConsolePrint("Failed querying panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
       failed = true;
     }
   }
@@ -68,6 +70,7 @@ uint32_t QuerySasPanics(uint32_t vxHandle) {
 }
 
 uint32_t ExtractSasPanics(uint32_t vxHandle) {
+  const SlotNamer namer;
   bool failed = false;
   std::vector<uint8_t> history(kErrorHistorySize, 0);
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
@@ -91,7 +94,7 @@ uint32_t ExtractSasPanics(uint32_t vxHandle) {
       continue;
     }
     if (!file.Write(history.data(), kErrorHistorySize) || !file.Close()) {
-      ConsolePrint("Failed writing Panic logs for Cage %02x Location = %s\n", SlotToCage(slot), SlotToLocation(slot));
+      ConsolePrint("Failed writing Panic logs for Cage %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
       failed = true;
       continue;
     }
@@ -99,22 +102,23 @@ uint32_t ExtractSasPanics(uint32_t vxHandle) {
       failed = true;
       continue;
     }
-    ConsolePrint("Successfully extracted Panic log for SSD = %02x Cage = %02x Location = %s\n", slot, SlotToCage(slot),
-                 SlotToLocation(slot));
+    ConsolePrint("Successfully extracted Panic log for SSD = %02x Cage = %02x Location = %s\n", slot, namer.Cage(slot),
+                 namer.Location(slot));
   }
   return failed ? 1 : 0;
 }
 
 uint32_t EraseSasPanics(uint32_t vxHandle) {
+  const SlotNamer namer;
   bool failed = false;
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
     if (!ModuleOf(vxHandle, slot, &ssdHandle)) continue;
-    ConsolePrint("Cage = %02x Location = %s, checking for valid panics...\n", SlotToCage(slot), SlotToLocation(slot));
+    ConsolePrint("Cage = %02x Location = %s, checking for valid panics...\n", namer.Cage(slot), namer.Location(slot));
     if (ReadErrorHistoryDir(ssdHandle) == 0) {
-      ConsolePrint("Successfully erased panic for Cage = %02x Location = %s\n", SlotToCage(slot), SlotToLocation(slot));
+      ConsolePrint("Successfully erased panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
     } else {
-      ConsolePrint("Failed erasing panic for Cage = %02x Location = %s\n", SlotToCage(slot), SlotToLocation(slot));
+      ConsolePrint("Failed erasing panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
       failed = true;
     }
   }

@@ -2,6 +2,7 @@
 // slot by module slot. A module whose handle cannot be had is skipped
 // silently; the result says whether anything failed on the way.
 #include "app/card/modk_module.h"
+#include "app/card/slot_namer.h"
 #include "app/card/slot_naming.h"
 #include "app/paniclog/panic_log.h"
 #include "app/paniclog/panic_log_layouts.h"
@@ -16,8 +17,8 @@ bool ModuleOf(uint32_t vxHandle, uint16_t slot, uint32_t* ssdHandle) {
   return LibZKGetSSDHandle(vxHandle, slot, ssdHandle) == 0 && *ssdHandle != kNoModuleHandle;
 }
 
-void PrintChecking(uint16_t slot) {
-  ConsolePrint("Cage = %02x Location = %s, checking for valid panics...\n", SlotToCage(slot), SlotToLocation(slot));
+void PrintChecking(const SlotNamer& namer, uint16_t slot) {
+  ConsolePrint("Cage = %02x Location = %s, checking for valid panics...\n", namer.Cage(slot), namer.Location(slot));
 }
 
 // The modules the erase is not offered for, the MODK parts; the text names
@@ -34,15 +35,16 @@ const char* EraseUnsupported(const uint8_t* diag) {
 }  // namespace
 
 uint32_t QuerySataPanics(uint32_t vxHandle) {
+  const SlotNamer namer;
   bool failed = false;
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
     if (!ModuleOf(vxHandle, slot, &ssdHandle)) continue;
-    PrintChecking(slot);
+    PrintChecking(namer, slot);
     if (QueryPanicSlots(vxHandle, ssdHandle, panic_log::kQueryHeaders, 0, nullptr, 0, true) == 0) {
-      ConsolePrint("Successfully queried panic for Cage = %02x Location = %s\n", SlotToCage(slot), SlotToLocation(slot));
+      ConsolePrint("Successfully queried panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
     } else {
-      ConsolePrint("Failed querying panic for Cage = %02x Location = %s\n", SlotToCage(slot), SlotToLocation(slot));
+      ConsolePrint("Failed querying panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
       failed = true;
     }
   }
@@ -50,11 +52,12 @@ uint32_t QuerySataPanics(uint32_t vxHandle) {
 }
 
 uint32_t ExtractSataPanics(uint32_t vxHandle) {
+  const SlotNamer namer;
   bool failed = false;
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
     if (!ModuleOf(vxHandle, slot, &ssdHandle)) continue;
-    PrintChecking(slot);
+    PrintChecking(namer, slot);
     uint8_t headers[panic_log::kHeaderBytes] = {};
     if (QueryPanicSlots(vxHandle, ssdHandle, panic_log::kQueryHeaders, 0, headers, sizeof headers, false) != 0) {
       failed = true;
@@ -63,10 +66,10 @@ uint32_t ExtractSataPanics(uint32_t vxHandle) {
     for (uint16_t panic = 0; panic < panic_log::kSlotCount; ++panic) {
       if (!PanicSlotExtractable(headers, panic)) continue;
       if (ReadPanicLog(vxHandle, slot, kPanicModeExtract, panic_log::kQueryHeaders, panic, false) == 0) {
-        ConsolePrint("Successfully extracted panic for Cage = %02x Location = %s\n", SlotToCage(slot),
-                     SlotToLocation(slot));
+        ConsolePrint("Successfully extracted panic for Cage = %02x Location = %s\n", namer.Cage(slot),
+                     namer.Location(slot));
       } else {
-        ConsolePrint("Failed extracting panic for Cage = %02x Location = %s\n", SlotToCage(slot), SlotToLocation(slot));
+        ConsolePrint("Failed extracting panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
         failed = true;
       }
     }
@@ -75,6 +78,7 @@ uint32_t ExtractSataPanics(uint32_t vxHandle) {
 }
 
 uint32_t EraseSataPanics(uint32_t vxHandle) {
+  const SlotNamer namer;
   bool failed = false;
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
@@ -85,11 +89,11 @@ uint32_t EraseSataPanics(uint32_t vxHandle) {
       continue;
     }
     if (const char* part = EraseUnsupported(diag)) {
-      ConsolePrint("Cage = %02x Location = %s, erase command not supported for %s\n", SlotToCage(slot),
-                   SlotToLocation(slot), part);
+      ConsolePrint("Cage = %02x Location = %s, erase command not supported for %s\n", namer.Cage(slot),
+                   namer.Location(slot), part);
       continue;
     }
-    PrintChecking(slot);
+    PrintChecking(namer, slot);
     uint8_t headers[panic_log::kHeaderBytes] = {};
     if (QueryPanicSlots(vxHandle, ssdHandle, panic_log::kQueryHeaders, 0, headers, sizeof headers, false) != 0) {
       failed = true;
@@ -99,9 +103,9 @@ uint32_t EraseSataPanics(uint32_t vxHandle) {
       if (!PanicSlotExtractable(headers, static_cast<uint32_t>(panic))) continue;
       if (ReadPanicLog(vxHandle, slot, kPanicModeErase, panic_log::kQueryHeaders, static_cast<uint16_t>(panic), false) ==
           0) {
-        ConsolePrint("Successfully erased panic for Cage = %02x Location = %s\n", SlotToCage(slot), SlotToLocation(slot));
+        ConsolePrint("Successfully erased panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
       } else {
-        ConsolePrint("Failed erasing panic for Cage = %02x Location = %s\n", SlotToCage(slot), SlotToLocation(slot));
+        ConsolePrint("Failed erasing panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
         failed = true;
       }
     }

@@ -37,6 +37,12 @@ NO_VOLUME = (
     "\nERROR: Corvexium could not be brought in usable state.\n",
     "\nERROR : Cannot re-create volume. The components are left without a volume.\n",
 )
+# The card could not be read to tell whether a volume stands: said, but no
+# claim either way.
+VOLUME_UNKNOWN = (
+    "\nERROR : Whether the volume still stands could not be read.\n",
+    ": The volume creation reported a failure, and whether the volume stands could not be read.\n",
+)
 DLC_LEFT = "\nERROR : Failed to restore the DLC settings of the component at "
 DLC_SET = "\n DLC state set successfully\n"
 MODE_LEFT = "\nERROR : The component at {} {} left with the extended erase behavior (Flash Media Erase).\n"
@@ -52,10 +58,18 @@ COMPONENT = re.compile(r'"Cage=\d+ Location=\w+"')
 NAMING_MESSAGES = ("\n\n Invalid Board Type \n\n", "\n Invalid Board Type PE\n\n")
 
 
+# A creation whose answer was lost while its volume stands goes on as made,
+# saying so: the run is whole all the same.
+CREATION_ANSWER_LOST = re.compile(
+    r"[\w ]+: IocStatus = \w+ IocLogInfo = \w+\n"
+    r"[\w ]+: The volume creation reported a failure, but the volume stands\.\n")
+
+
 def same_output(first, second):
     def plain(text):
         for message in NAMING_MESSAGES:
             text = text.replace(message, "")
+        text = CREATION_ANSWER_LOST.sub("", text)
         return COMPONENT.sub('"Cage"', text)
     return plain(first) == plain(second)
 
@@ -65,7 +79,7 @@ def volume_said_problems(run):
     or made of other members) only when the output says the card is left
     without one, and that only when no volume stands."""
     before, after = card_checks.volumes(run.card_before), card_checks.volumes(run.card)
-    said = any(text in run.stdout for text in NO_VOLUME)
+    said = any(text in run.stdout for text in NO_VOLUME + VOLUME_UNKNOWN)
     if after and NO_VOLUME[1] in run.stdout:
         return [f"the output says the components are left without a volume, but volume {after} stands"]
     if after != before and (after or not said):
