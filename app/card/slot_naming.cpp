@@ -112,3 +112,21 @@ const char* SlotToLocation(uint16_t slot) {
   }
   return LocationOfSlot(boardType, subsystem, slot);
 }
+
+SlotNamer::SlotNamer() {
+  uint32_t boardType = 0;
+  uint32_t subsystem = 0;
+  if (!SelectedBoard(&boardType, &subsystem) || boardType == kBoardTypeInvalid) return;
+  names_ = NamesOfSlots(boardType, subsystem);
+  known_ = true;
+}
+
+uint32_t SlotNamer::Cage(uint16_t slot) const {
+  if (!known_ || slot >= kCardModuleSlots) return SlotToCage(slot);
+  return names_.slot[slot].cage;
+}
+
+const char* SlotNamer::Location(uint16_t slot) const {
+  if (!known_ || slot >= kCardModuleSlots) return SlotToLocation(slot);
+  return names_.slot[slot].location;
+}

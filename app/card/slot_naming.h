@@ -36,3 +36,19 @@ struct SlotNames {
 // The names on a board of that type and subsystem ID (no request; board
 // type 0 names every slot cage 0 and "Unknown").
 SlotNames NamesOfSlots(uint32_t boardType, uint32_t subsystemDeviceId);
+
+// Slot names held from the moment a command first asks: a command that
+// names modules as it goes names them all by the board it read at the
+// start, also after the card has stopped answering. When the board cannot
+// be read then (or its type is not known), each name is asked of the card
+// when it is needed, as SlotToCage and SlotToLocation do.
+class SlotNamer {
+ public:
+  SlotNamer();
+  uint32_t Cage(uint16_t slot) const;
+  const char* Location(uint16_t slot) const;
+
+ private:
+  bool known_ = false;
+  SlotNames names_{};
+};

@@ -6,7 +6,6 @@
 
 #include "app/card/config_page_layouts.h"
 #include "app/card/module_scsi.h"
-#include "app/card/slot_namer.h"
 #include "app/card/slot_naming.h"
 #include "app/logs/log_file_name.h"
 #include "app/paniclog/panic_log.h"

@@ -2,7 +2,6 @@
 // slot by module slot. A module whose handle cannot be had is skipped
 // silently; the result says whether anything failed on the way.
 #include "app/card/modk_module.h"
-#include "app/card/slot_namer.h"
 #include "app/card/slot_naming.h"
 #include "app/paniclog/panic_log.h"
 #include "app/paniclog/panic_log_layouts.h"
