@@ -2,10 +2,9 @@
 // takes the customer IDs the image carries (and gets its own back after
 // the download); a module that speaks SAS takes the image as WRITE BUFFER.
 #include <cstdint>
-
-#include "app/card/controller_facts.h"
 #include <utility>
 
+#include "app/card/controller_facts.h"
 #include "app/card/device_protocol.h"
 #include "app/card/slot_naming.h"
 #include "app/modules/customer_id.h"

@@ -4,10 +4,9 @@
 // non-volatile page too; then waits for the controller and rediscovers the
 // adapter.
 #include <cstdint>
-
-#include "app/card/controller_facts.h"
 #include <vector>
 
+#include "app/card/controller_facts.h"
 #include "app/card/slot_naming.h"
 #include "app/shell/command_operations.h"
 #include "app/shell/console.h"

@@ -1,9 +1,9 @@
 // The checks of a flash package: the file alone first (so that every later
 // read stays inside it), then each entry's image against the selected card.
 #include <string>
-#include "app/card/controller_facts.h"
 
 #include "app/card/board_type.h"
+#include "app/card/controller_facts.h"
 #include "app/images/bios_image_check.h"
 #include "app/images/fw_image_checks.h"
 #include "app/images/fw_image_layout.h"

@@ -2,11 +2,10 @@
 // advanced power management, and (with -set, or at the prompt) a new slot
 // power value, which takes effect after the controller's reset.
 #include <cstdint>
-
-#include "app/card/controller_facts.h"
 #include <cstring>
 
 #include "app/card/adapter_reset.h"
+#include "app/card/controller_facts.h"
 #include "app/card/config_page_wrappers.h"
 #include "app/card/device_protocol.h"
 #include "app/card/page_readers.h"
