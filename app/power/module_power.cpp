@@ -82,10 +82,11 @@ bool HasModkModule(uint32_t vxHandle, uint32_t* unreadSlot) {
                   return LibZKSSDGetDiagInfo(vxHandle, ssd, diag, sizeof diag) == 0;
                 });
     // A module whose configuration is unknown may be one that does not
-    // take the setting.
+    // take the setting; the others are still looked at, a MODK module
+    // among them decides the command whatever the unread one is.
     if (!read) {
-      *unreadSlot = slot;
-      return true;
+      if (*unreadSlot == kNoUnreadSlot) *unreadSlot = slot;
+      continue;
     }
     if (IsModkModule(diag)) return true;
   }

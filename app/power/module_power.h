@@ -11,7 +11,8 @@ void PrintSsdPowerTable();
 inline constexpr uint32_t kNoUnreadSlot = UINT32_MAX;
 
 // True when some module of the card carries the MODK configuration (4K- or
-// 8K-optimized), whose firmware does not take a slot power setting, or
-// when a module's diagnostic information cannot be read (after the
-// retries): *unreadSlot names that module's slot, else kNoUnreadSlot.
+// 8K-optimized), whose firmware does not take a slot power setting.
+// *unreadSlot names the first module whose diagnostic information could not
+// be read (after the retries), else kNoUnreadSlot: such a module may be a
+// MODK module, which matters only before a new value is written.
 bool HasModkModule(uint32_t vxHandle, uint32_t* unreadSlot);

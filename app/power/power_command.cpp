@@ -85,12 +85,24 @@ int ParseSetValue(const char* word, PowerOptions* options) {
   return kParseGoOn;
 }
 
+// The refusal of a new value when a module could not be read: it may be a
+// module that does not take the setting.
+void RefuseUnreadModule(uint32_t unreadSlot) {
+  ConsolePrint("\n%s: Unable to read the component in SSD slot %u.\n", kUtilityTitle, unreadSlot);
+  ConsolePrint("\n%s: This option is not supported for Corvexium Component.\n", kUtilityTitle);
+}
+
 // At the prompt: "yes" leads to the value; any other answer ends the command.
-// False when the value entered is not valid.
-bool AskNewValue(const PageCopy& page, PowerOptions* options) {
+// False when the value entered is not valid, or when a change is asked for
+// on a card with a module that could not be read.
+bool AskNewValue(const PageCopy& page, uint32_t unreadSlot, PowerOptions* options) {
   ConsolePrint("\nWould you like to change the power value (yes/no): ");
   char answer[kAnswerSize] = {};
   if (ReadInputLine(answer, sizeof answer) != kEntryValid || !StrEqualNoCase(answer, "YES")) return true;
+  if (unreadSlot != kNoUnreadSlot) {
+    RefuseUnreadModule(unreadSlot);
+    return false;
+  }
   uint32_t floor = Get8(page.data(), manufacturing_page10::kSlotPowerFloor);
   ConsolePrint("\nEnter new total available PCIe slot power value[%d-%d]:", static_cast<int>(floor + 1),
                static_cast<int>(kMaxSlotPower));
@@ -104,8 +116,10 @@ bool AskNewValue(const PageCopy& page, PowerOptions* options) {
 
 // True when the card's modules take the command; false after the message
 // that ends it, with *result the command's result. `setting` says whether
-// a new value was asked for on the command line.
-bool ModulesTakePower(uint32_t vx, bool setting, int* result) {
+// a new value was asked for on the command line. *unreadSlot names a module
+// that could not be read: showing the values goes on past it (its row says
+// what could not be read), a new value is refused before it is written.
+bool ModulesTakePower(uint32_t vx, bool setting, uint32_t* unreadSlot, int* result) {
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssd = kNoModuleHandle;
     if (LibZKGetSSDHandle(vx, slot, &ssd) != 0 || ssd == kNoModuleHandle) continue;
@@ -120,16 +134,18 @@ bool ModulesTakePower(uint32_t vx, bool setting, int* result) {
       return false;
     }
   }
-  uint32_t unreadSlot = kNoUnreadSlot;
-  if (HasModkModule(vx, &unreadSlot)) {
-    if (unreadSlot != kNoUnreadSlot) {
-      ConsolePrint("\n%s: Unable to read the component in SSD slot %u.\n", kUtilityTitle, unreadSlot);
-    }
+  const bool modk = HasModkModule(vx, unreadSlot);
+  if (setting && *unreadSlot != kNoUnreadSlot) {
+    RefuseUnreadModule(*unreadSlot);
+    *result = 1;
+    return false;
+  }
+  if (modk) {
     // Showing the values is simply not offered for such a card and ends
     // well; a new value asked for on the command line is not written, so
-    // that request fails, as does a check that could not read a module.
+    // that request fails.
     ConsolePrint("\n%s: This option is not supported for Corvexium Component.\n", kUtilityTitle);
-    *result = setting || unreadSlot != kNoUnreadSlot ? 1 : 0;
+    *result = setting ? 1 : 0;
     return false;
   }
   return true;
@@ -140,7 +156,8 @@ int RunPower(PowerOptions* options) {
   if (!ReadAdapterInfo(&info)) return 1;
   uint32_t vx = info.adapterHandle;
   int result = 0;
-  if (!ModulesTakePower(vx, options->set != 0, &result)) return result;
+  uint32_t unreadSlot = kNoUnreadSlot;
+  if (!ModulesTakePower(vx, options->set != 0, &unreadSlot, &result)) return result;
 
   PageCopy page;
   PageUse use = options->set != 0 || options->interactive != 0 ? PageUse::kKeep : PageUse::kFields;
@@ -151,7 +168,7 @@ int RunPower(PowerOptions* options) {
   ConsolePrint("\nProgrammed available PCIe slot power: %d W \n\n",
                static_cast<int>(Get8(page.data(), manufacturing_page10::kSlotPower)));
   PrintSsdPowerTable();
-  if (options->interactive != 0 && !AskNewValue(page, options)) return 1;
+  if (options->interactive != 0 && !AskNewValue(page, unreadSlot, options)) return 1;
   if (options->set == 0) return 0;
 
   Put8(page.data(), manufacturing_page10::kSlotPower, static_cast<uint8_t>(options->value));
