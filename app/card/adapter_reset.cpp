@@ -9,3 +9,11 @@ AdapterResetResult ResetAndRebuildAdapter(uint32_t adapter) {
   result.rebuild = QmxRefreshAdapter(&handle);
   return result;
 }
+
+AdapterResetResult ResetAdapterThenRebuild(uint32_t adapter) {
+  LibHandle handle = adapter;
+  AdapterResetResult result;
+  result.reset = QmxResetAdapter(&handle);
+  result.rebuild = result.reset == kLibOk ? QmxRefreshAdapter(&handle) : kLibOk;
+  return result;
+}

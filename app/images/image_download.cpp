@@ -74,7 +74,7 @@ uint32_t DownloadFwImage(uint32_t adapter, const uint8_t* image, uint32_t size, 
   // The rebuild's own failure is not this step's: the image is flashed and
   // the controller reset. It is said all the same, as -reset says it: the
   // records of the adapter were not read again.
-  AdapterResetResult done = ResetAndRebuildAdapter(adapter);
+  AdapterResetResult done = ResetAdapterThenRebuild(adapter);
   if (done.rebuild != kLibOk) ConsolePrint("\t\tERROR: Discovery failed. Status %02X\n", done.rebuild);
   if (done.reset != kLibOk) {
     ConsolePrint("\t\tAdapter Reset Failed!\n\n");

@@ -180,7 +180,7 @@ int RunPower(PowerOptions* options) {
   }
   ConsolePrint("\n%s: New power value written successfully.\n", kUtilityTitle);
   ConsolePrint("\n%s: Resetting adapter...\n", kUtilityTitle);
-  AdapterResetResult reset = ResetAndRebuildAdapter(vx);
+  AdapterResetResult reset = ResetAdapterThenRebuild(vx);
   // The value is written and the controller reset; a rediscovery that
   // failed is said, as -reset says it.
   if (reset.rebuild != kLibOk) ConsolePrint("\t\tERROR: Discovery failed. Status %02X\n", reset.rebuild);

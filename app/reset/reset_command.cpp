@@ -2,13 +2,13 @@
 // view of it.
 #include <cstdint>
 
+#include "app/card/adapter_reset.h"
 #include "app/shell/command_operations.h"
 #include "app/shell/console.h"
 #include "app/shell/param_count.h"
 #include "app/shell/program_state.h"
 #include "app/shell/utility_names.h"
 #include "cardlib/libzk.h"
-#include "ctl/facade/qmx.h"
 
 namespace {
 
@@ -28,16 +28,14 @@ int ResetCommandExec(CommandContext*) {
   uint32_t vxHandle = 0;
   if (LibZKGetVXHandle(SelectedController - 1, &vxHandle) != 0) return 1;
   ConsolePrint("\n\t\tResetting Adapter...\n\n");
-  LibHandle adapter = vxHandle;
-  LibStatus reset = QmxResetAdapter(&adapter);
-  if (reset != kLibOk) {
+  AdapterResetResult done = ResetAdapterThenRebuild(vxHandle);
+  if (done.reset != kLibOk) {
     // The reset did not go through: the library's records of the adapter
     // stay as they were.
     ConsolePrint("\t\tAdapter Reset Failed!\n\n");
-    return static_cast<int>(reset);
+    return static_cast<int>(done.reset);
   }
-  LibStatus rebuild = QmxRefreshAdapter(&adapter);
-  if (rebuild != kLibOk) ConsolePrint("\t\tERROR: Discovery failed. Status %02X\n", rebuild);
+  if (done.rebuild != kLibOk) ConsolePrint("\t\tERROR: Discovery failed. Status %02X\n", done.rebuild);
   ConsolePrint("\t\tAdapter Successfully Reset.\n\n");
   return 0;
 }
