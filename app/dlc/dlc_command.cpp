@@ -53,6 +53,14 @@ enum : uint32_t {
   kStateFailed = 3,
 };
 
+// What a module's DLC fields hold after a run that failed, as far as the
+// run knows.
+enum class DlcHeld {
+  kBefore,   // as before the run: never changed, or put back
+  kNew,      // the state the run gave it
+  kUnknown,  // neither is known
+};
+
 // One module of the change and how far it got, so that a failure can put
 // back exactly what was changed.
 struct DlcModule {
@@ -62,6 +70,8 @@ struct DlcModule {
   uint32_t maxLba = 0;       // the sectors this run gives it
   uint32_t originalMax = 0;  // the sectors it reported before
   DlcFieldValues saved{};
+  bool dlcBefore = false;  // its DLC state when the run began
+  DlcHeld held = DlcHeld::kBefore;
   std::vector<uint8_t> settings = std::vector<uint8_t>(fs::kReadSize);  // the record before the change
   bool imageTouched = false;
   bool imageSet = false;  // the image was read back holding the new fields
@@ -158,6 +168,7 @@ uint32_t PrepareModules(uint32_t vx, uint8_t enable, const SlotNames& names, std
       return 1;
     }
     DlcModule module;
+    module.dlcBefore = Get8(image.bytes, ssd_config::kDlcStateA) == ssd_config::kDlcStateEnabled;
     module.slot = slot;
     module.name = names.slot[slot];
     module.ssd = ssd;
@@ -243,15 +254,15 @@ void PrintModuleLeft(const DlcModule& m, uint8_t enable, bool dlcBack, bool rest
 // Puts back what the run changed on one module. 0, or 1 after the message
 // naming the module and what it is left with; *dlcBack says whether its
 // DLC fields are known to be as before.
-uint32_t RestoreModule(uint32_t vx, uint8_t enable, DlcModule* m, bool* dlcBack) {
+uint32_t RestoreModule(uint32_t vx, uint8_t enable, DlcModule* m, bool* dlcBack, bool* restoreSent) {
   uint32_t result = 0;
-  bool restoreSent = false;
+  *restoreSent = false;
   *dlcBack = !m->imageTouched;
   if (m->imageTouched) {
     SsdConfigImage image;
     result = UnlockAndRead(vx, m->ssd, &image);
     if (result == 0) {
-      restoreSent = true;
+      *restoreSent = true;
       result = RestoreDLCSetting(vx, m->ssd, &image, m->saved);
     }
     *dlcBack = result == 0;
@@ -264,7 +275,7 @@ uint32_t RestoreModule(uint32_t vx, uint8_t enable, DlcModule* m, bool* dlcBack)
   if (result != 0) {
     ConsolePrint("\nERROR : Failed to restore the DLC settings of the component at \"Cage=%u Location=%s\".\n",
                  m->name.cage, m->name.location);
-    PrintModuleLeft(*m, enable, *dlcBack, restoreSent);
+    PrintModuleLeft(*m, enable, *dlcBack, *restoreSent);
   }
   return result;
 }
@@ -278,7 +289,9 @@ bool RestoreModules(uint32_t vx, uint8_t enable, std::vector<DlcModule>* modules
   for (auto it = modules->rbegin(); it != modules->rend(); ++it) {
     if (!it->imageTouched && !it->settingsTouched && !it->maxTouched) continue;
     bool dlcBack = true;
-    if (RestoreModule(vx, enable, &*it, &dlcBack) != 0) allBack = false;
+    bool restoreSent = it->imageTouched;
+    if (RestoreModule(vx, enable, &*it, &dlcBack, &restoreSent) != 0) allBack = false;
+    if (!dlcBack) it->held = it->imageSet && !restoreSent ? DlcHeld::kNew : DlcHeld::kUnknown;
     dlcLeft = dlcLeft || !dlcBack;
   }
   if (allBack) {
@@ -289,19 +302,31 @@ bool RestoreModules(uint32_t vx, uint8_t enable, std::vector<DlcModule>* modules
   return dlcLeft;
 }
 
+// Whether some module is not known to hold the DLC state `enabled`.
+bool SomeModuleDiffers(const std::vector<DlcModule>& modules, uint8_t enable, bool enabled) {
+  for (const DlcModule& m : modules) {
+    if (m.held == DlcHeld::kUnknown) return true;
+    bool holds = m.held == DlcHeld::kNew ? enable != 0 : m.dlcBefore;
+    if (holds != enabled) return true;
+  }
+  return false;
+}
+
 // Puts manufacturing page 10's DLC bit back as it was before the run, and
 // says so when the bit may not say what every module holds: the put-back
 // failed after the run changed it, or modules are left (dlcLeft) with a
-// DLC state other than before.
-void PutDlcBitBack(uint32_t vx, bool enabledBefore, uint8_t enable, bool dlcLeft) {
+// DLC state other than before; in either case only when some module does
+// not hold what the bit may say.
+void PutDlcBitBack(uint32_t vx, bool enabledBefore, uint8_t enable, bool dlcLeft,
+                   const std::vector<DlcModule>& modules) {
   if (SetControllerDlcBit(vx, enabledBefore ? 1 : 0) != 0) {
-    if (enabledBefore != (enable != 0) || dlcLeft) {
+    if ((enabledBefore != (enable != 0) || dlcLeft) && SomeModuleDiffers(modules, enable, enable != 0)) {
       ConsolePrint("\nERROR : The DLC enable config bit may still say DLC %s, which not every component holds.\n",
                    DlcWord(enable != 0));
     }
     return;
   }
-  if (dlcLeft) {
+  if (dlcLeft && SomeModuleDiffers(modules, enable, enabledBefore)) {
     ConsolePrint("\nERROR : The DLC enable config bit says DLC %s, which not every component holds.\n",
                  DlcWord(enabledBefore));
   }
@@ -377,6 +402,18 @@ uint32_t ApplyDlcChanges(uint32_t vx, bool volumeHeld) {
   return result;
 }
 
+// The last word of a run whose modules all took the change but whose volume
+// was not built again as it was: what the card is left with.
+void SayVolumeLeft(VolumeCreation made) {
+  if (made == VolumeCreation::kAttributesNotSet) {
+    ConsolePrint("\nERROR : The DLC change is applied, but the volume's attributes were not set.\n");
+  } else if (made == VolumeCreation::kNotCreated) {
+    ConsolePrint("\nERROR : The DLC change is applied, but the components are left without a volume.\n");
+  } else if (made == VolumeCreation::kUnknown) {
+    ConsolePrint("\nERROR : The DLC change is applied, but whether the volume was built again is not known.\n");
+  }
+}
+
 uint32_t RunDlc(const DlcOptions& options) {
   AdapterInfoBlock adapter;
   MemSet(&adapter, 0, sizeof adapter);
@@ -414,7 +451,7 @@ uint32_t RunDlc(const DlcOptions& options) {
 
   bool bitSent = false;
   if (SetControllerDlcBit(vx, options.enable, &bitSent) != 0) {
-    if (bitSent) PutDlcBitBack(vx, enabledBefore, options.enable, false);
+    if (bitSent) PutDlcBitBack(vx, enabledBefore, options.enable, false, modules);
     return 1;
   }
   ConsolePrint("\n%s: DLC enable config bit written successfully.\n", kUtilityTitle);
@@ -423,7 +460,7 @@ uint32_t RunDlc(const DlcOptions& options) {
     ConsolePrint("%s: Please wait, may take up to a minute...\n", kUtilityTitle);
     if (DeleteRaidVolume(SelectedController - 1) != 0) {
       ConsolePrint("ERROR : Cannot delete volume.\n");
-      PutDlcBitBack(vx, enabledBefore, options.enable, false);
+      PutDlcBitBack(vx, enabledBefore, options.enable, false, modules);
       // A delete that reported a failure may have gone through all the
       // same; a card that cannot be read is said so, and nothing built
       // beside a volume that may stand.
@@ -447,14 +484,15 @@ uint32_t RunDlc(const DlcOptions& options) {
   }
   if (failed) {
     bool dlcLeft = RestoreModules(vx, options.enable, &modules);
-    PutDlcBitBack(vx, enabledBefore, options.enable, dlcLeft);
+    PutDlcBitBack(vx, enabledBefore, options.enable, dlcLeft, modules);
   } else {
     state = kStateSet;
   }
   uint32_t result = failed ? 1 : 0;
   bool volumeHeld = false;
+  VolumeCreation made = VolumeCreation::kCreated;
   if (volumePresent) {
-    const VolumeCreation made = RecreateDlcVolume(vx, members);
+    made = RecreateDlcVolume(vx, members);
     volumeHeld = made == VolumeCreation::kCreated || made == VolumeCreation::kAttributesNotSet;
     if (made != VolumeCreation::kCreated) result = 1;
   }
@@ -478,6 +516,7 @@ uint32_t RunDlc(const DlcOptions& options) {
     SleepSeconds(kValidateSettleSeconds);
     ConsolePrint("\nDLC Validation passed...\n");
   }
+  SayVolumeLeft(made);
   return result;
 }
 

@@ -83,39 +83,56 @@ uint32_t EraseConfigAndFlash(const uint8_t* image, uint32_t size, uint32_t skipR
     ConsolePrint("\t\tManufacturing Page 1 read successfully.\n\n");
   }
 
-  bool failed = false;
+  // What the run did, for its last word.
+  enum class Step { kEraseRefused, kNotFlashed, kNotReset, kFlashed };
+  Step step = Step::kFlashed;
   ConsolePrint("\t\tErasing Persistent Configuration Region...\n\n");
   if (EraseConfigRegion(adapter, kCleanPersistentConfig, nullptr, nullptr) == 0) {
     ConsolePrint("\t\tERROR: Erase Flash Operation Failed.\n\n");
-    failed = true;
+    step = Step::kEraseRefused;
   } else {
     ConsolePrint("\t\tErase Flash Operation Successful.\n\n");
     ConsolePrint("\t\tBeginning Firmware Download...\n\n");
-    if (DownloadFwImage(adapter, image, size, nullptr, nullptr) == 0) {
+    FwDownload download = DownloadAndResetFw(adapter, image, size, nullptr, nullptr);
+    if (download != FwDownload::kFlashedAndReset) {
       ConsolePrint("\t\tFlash Firmware Image Failed!\n\n");
-      failed = true;
+      step = download == FwDownload::kNotFlashed ? Step::kNotFlashed : Step::kNotReset;
     } else {
       ConsolePrint("\t\tFlash Firmware Image Successful.\n\n");
     }
   }
-  if (skipRestore != 0) return failed ? 1 : 0;
+  if (skipRestore != 0) return step == Step::kFlashed ? 0 : 1;
 
   // The pages go back whatever happened above: the erase may have run
   // even when its answer said otherwise. A page that cannot be put back is
   // shown as it was.
-  if (RestoreKeptPage(adapter, manufacturing_page0::kNumber, page0)) {
+  const PageRestore back0 = RestoreKeptPage(adapter, manufacturing_page0::kNumber, page0);
+  if (back0 == PageRestore::kRestored) {
     ConsolePrint("\t\tManufacturing page 0 restored successfully.\n\n");
   } else {
-    ConsolePrint("\t\tRestoring manufacturing page 0 failed.\n\n");
-    ReportPageNotRestored(manufacturing_page0::kNumber, page0);
-    failed = true;
+    if (back0 == PageRestore::kFailed) ConsolePrint("\t\tRestoring manufacturing page 0 failed.\n\n");
+    ReportPageNotRestored(manufacturing_page0::kNumber, back0, page0);
   }
-  if (RestoreKeptPage(adapter, VpdPage::kNumber, page1)) {
+  const PageRestore back1 = RestoreKeptPage(adapter, VpdPage::kNumber, page1);
+  if (back1 == PageRestore::kRestored) {
     ConsolePrint("\t\tManufacturing page 1 restored successfully.\n\n");
   } else {
-    ConsolePrint("\t\tRestoring Manufacturing page 1 failed.\n\n");
-    ReportPageNotRestored(VpdPage::kNumber, page1);
-    failed = true;
+    if (back1 == PageRestore::kFailed) ConsolePrint("\t\tRestoring Manufacturing page 1 failed.\n\n");
+    ReportPageNotRestored(VpdPage::kNumber, back1, page1);
   }
-  return failed ? 1 : 0;
+
+  // A failed run's last word says why it failed, after the pages' lines.
+  if (step == Step::kEraseRefused) {
+    ConsolePrint("\t\tERROR: The erase of the persistent configuration region failed: no firmware was flashed.\n\n");
+  } else if (step == Step::kNotFlashed) {
+    ConsolePrint("\t\tERROR: The persistent configuration region was erased, but the firmware flash failed.\n\n");
+  } else if (step == Step::kNotReset) {
+    ConsolePrint("\t\tERROR: The new firmware is in flash, but the controller was not reset: it runs from the"
+                 " controller's next reset (-reset).\n\n");
+  } else if (back0 != PageRestore::kRestored && back1 == PageRestore::kRestored) {
+    ConsolePrint(back0 == PageRestore::kUnverified
+                     ? "\t\tERROR: Manufacturing page 0 was written back but could not be verified.\n\n"
+                     : "\t\tERROR: Manufacturing page 0 could not be restored.\n\n");
+  }
+  return step == Step::kFlashed && back0 == PageRestore::kRestored && back1 == PageRestore::kRestored ? 0 : 1;
 }

@@ -8,12 +8,19 @@
 
 #include "ctl/config_pages/page_copy.h"
 
-// Writes the kept manufacturing page back to NVRAM and reads it back, up to
-// three times (the bytes are in memory): true once the copy read back holds
-// the page's bytes after its header.
-bool RestoreKeptPage(uint32_t adapter, uint8_t number, const PageCopy& page);
+enum class PageRestore {
+  kRestored,    // read back holding the page's bytes
+  kUnverified,  // written, but every read-back after a write was refused
+  kFailed,      // no write went in, or a read-back held other bytes
+};
 
-// Says that the page could not be restored and may be left erased, then
-// what it held: page 0's board name, assembly and tracer numbers, page 1's
-// VPD.
-void ReportPageNotRestored(uint8_t number, const PageCopy& page);
+// Writes the kept manufacturing page back to NVRAM and reads it back, up to
+// three times (the bytes are in memory), until the copy read back holds the
+// page's bytes after its header.
+PageRestore RestoreKeptPage(uint32_t adapter, uint8_t number, const PageCopy& page);
+
+// Says how the page's write-back ended when it was not verified: written
+// but not read back, or not restored and maybe left erased; then what it
+// held (page 0's board name, assembly and tracer numbers, page 1's VPD), so
+// that the card can be checked or restored by hand.
+void ReportPageNotRestored(uint8_t number, PageRestore how, const PageCopy& page);

@@ -57,17 +57,17 @@ uint32_t VerifyDownload(const uint8_t* image, uint32_t size, uint32_t adapter, u
   return readSize >= size && MemEqual(readBack.get(), image, size) ? 1 : 0;
 }
 
-uint32_t DownloadFwImage(uint32_t adapter, const uint8_t* image, uint32_t size, uint16_t* iocStatus,
-                         uint32_t* iocLogInfo) {
+FwDownload DownloadAndResetFw(uint32_t adapter, const uint8_t* image, uint32_t size, uint16_t* iocStatus,
+                              uint32_t* iocLogInfo) {
   if (!DownloadImageChunk(adapter, kImageTypeFirmware, image, size, 0, 1, iocStatus, iocLogInfo)) {
     ConsolePrint("\t\tFirmware Download Failed!\n\n");
-    return 0;
+    return FwDownload::kNotFlashed;
   }
   ConsolePrint("\t\tFirmware Download Successful.\n\n");
   ConsolePrint("\t\tVerifying Download...\n\n");
   if (!VerifyDownload(image, size, adapter, iocStatus, iocLogInfo, kImageTypeFirmwareReadBack)) {
     ConsolePrint("\t\tERROR: Downloaded Image corrupt.\n\t\tFirmware Flash FAILED!\n\n");
-    return 0;
+    return FwDownload::kNotFlashed;
   }
   ConsolePrint("\t\tFirmware Flash Successful!\n\n");
   ConsolePrint("\t\tResetting Adapter...\n\n");
@@ -81,10 +81,15 @@ uint32_t DownloadFwImage(uint32_t adapter, const uint8_t* image, uint32_t size, 
     // The download is verified: the flash holds the new firmware, which the
     // controller runs only once it starts again.
     ConsolePrint("\t\tThe new firmware is in flash: it runs from the controller's next reset (-reset).\n\n");
-    return 0;
+    return FwDownload::kFlashedNotReset;
   }
   ConsolePrint("\t\tAdapter Successfully Reset.\n\n");
-  return 1;
+  return FwDownload::kFlashedAndReset;
+}
+
+uint32_t DownloadFwImage(uint32_t adapter, const uint8_t* image, uint32_t size, uint16_t* iocStatus,
+                         uint32_t* iocLogInfo) {
+  return DownloadAndResetFw(adapter, image, size, iocStatus, iocLogInfo) == FwDownload::kFlashedAndReset ? 1 : 0;
 }
 
 uint32_t DownloadBiosImage(const uint8_t* newImage, uint32_t adapter, uint32_t newSize, uint16_t* iocStatus,

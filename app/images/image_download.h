@@ -17,9 +17,21 @@ uint32_t DownloadImageChunk(uint32_t adapter, uint8_t imageType, const void* buf
 uint32_t VerifyDownload(const uint8_t* image, uint32_t size, uint32_t adapter, uint16_t* iocStatus,
                         uint32_t* iocLogInfo, uint8_t imageType);
 
+// How far a controller firmware download got.
+enum class FwDownload {
+  kNotFlashed,        // the download failed, or its read-back differs
+  kFlashedNotReset,   // verified in flash; the controller's reset failed
+  kFlashedAndReset,
+};
+
 // Downloads the controller firmware in one request, verifies it against
-// the firmware copy read back, then resets the controller. 1 when all three
-// went through; each step prints its line.
+// the firmware copy read back, then resets the controller (the adapter's
+// records rebuilt only after a reset that went through). Each step prints
+// its line.
+FwDownload DownloadAndResetFw(uint32_t adapter, const uint8_t* image, uint32_t size, uint16_t* iocStatus,
+                              uint32_t* iocLogInfo);
+
+// DownloadAndResetFw: 1 when all three steps went through, else 0.
 uint32_t DownloadFwImage(uint32_t adapter, const uint8_t* image, uint32_t size, uint16_t* iocStatus,
                          uint32_t* iocLogInfo);
 

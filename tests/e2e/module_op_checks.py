@@ -188,7 +188,8 @@ OFF_BUS = re.compile(r"\nERROR : SSD slot (\d) is left off the bus until the con
 NOT_IN_EFFECT = "\nThe change is not in effect: the controller was not reset.\n"
 VOLUME_FAILED = "Their volume stays failed until the controller is reset.\n"
 # Lines that may not be the last word of a failed run.
-DLC_SUCCESS_LINES = (DLC_SET.strip(), "DLC Validation passed...", "The DLC settings of the components were restored.")
+DLC_SUCCESS_LINES = (DLC_SET.strip(), "DLC Validation passed...", "The DLC settings of the components were restored.",
+                     "Applying DLC configuration changes. This may take a while...")
 
 
 def last_word(run):

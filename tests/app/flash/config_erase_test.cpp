@@ -48,6 +48,12 @@ const std::string kPage0Lost =
     "\t\t  Board Name            : Corvexium\n"
     "\t\t  Board Assembly Number : CVX8-PCIE-A03\n"
     "\t\t  Board Tracer Number   : ZK8C4A0173\n\n";
+const std::string kPage0Unverified =
+    "\t\tERROR: Manufacturing page 0 was written back, but it could not be read back to verify it. It should"
+    " hold:\n"
+    "\t\t  Board Name            : Corvexium\n"
+    "\t\t  Board Assembly Number : CVX8-PCIE-A03\n"
+    "\t\t  Board Tracer Number   : ZK8C4A0173\n\n";
 const std::string kPage1Lost =
     "\t\tRestoring Manufacturing page 1 failed.\n\n"
     "\t\tERROR: Manufacturing page 1 (VPD) could not be restored and may be left erased. It held:\n"
@@ -83,14 +89,15 @@ class ConfigErase : public app_test::CardFixture {
     fault.iocStatus = 0x0022;
     card().ArmFault(fault);
   }
-  // The card information reads page 0 first: only the read after it fails.
-  void FailSecondPage0Read() {
+  // The card information reads page 0 first, the copy kept before the
+  // erase is the second read: the reads from `first` to `last` fail.
+  void FailPage0Reads(int first, int last) {
     emu::FunctionHandler original = emu::ConfigHandler();
     auto reads = std::make_shared<int>(0);
     card().RegisterFunction(kConfig, {original.minimumFrameBytes, [=](emu::CommandRequest& request,
                                                                       emu::CommandAnswer& answer) {
                                         if (request.frame[0] == kReadNvram && request.frame[22] == 0 &&
-                                            ++*reads == 2) {
+                                            ++*reads >= first && *reads <= last) {
                                           answer.reply = emu::NewReply(request, 24);
                                           return emu::SetReplyStatus(&answer.reply, 0x0022);
                                         }
@@ -163,23 +170,32 @@ TEST_F(ConfigErase, EachFailingStepSaysWhatWasWritten) {
     bool page0Kept, page1Kept;
   };
   const Case cases[] = {
-      {"page 0 unreadable", [](ConfigErase& t) { t.FailSecondPage0Read(); },
+      {"page 0 unreadable", [](ConfigErase& t) { t.FailPage0Reads(2, 2); },
        "\t\tManufacturing Page 0 read failed.\n\n", false, false, {}, true, true},
       {"page 1 unreadable", [](ConfigErase& t) { t.FailPage(1, kReadNvram); },
        "\t\tManufacturing Page 0 read successfully.\n\n\t\tManufacturing Page 1 read failed.\n\n", false, false,
        {}, true, true},
       {"clean refused", [](ConfigErase& t) { t.card().AnswerFunction(kToolbox, 0x0004, 0); },
-       kPagesRead + kErase + "\t\tERROR: Erase Flash Operation Failed.\n\n" + kRestored, true, false, {0, 1}, true,
-       true},
+       kPagesRead + kErase + "\t\tERROR: Erase Flash Operation Failed.\n\n" + kRestored +
+           "\t\tERROR: The erase of the persistent configuration region failed: no firmware was flashed.\n\n",
+       true, false, {0, 1}, true, true},
       {"download refused", [](ConfigErase& t) { t.card().AnswerFunction(kDownload, 0x0004, 0); },
        kPagesRead + kErase + kErased + "\t\tFirmware Download Failed!\n\n\t\tFlash Firmware Image Failed!\n\n" +
-           kRestored,
+           kRestored + "\t\tERROR: The persistent configuration region was erased, but the firmware flash failed.\n\n",
        true, false, {0, 1}, true, true},
       // A write-back refused for good is sent three times; the page is
       // named and shown as it was.
       {"page 0 restore refused", [](ConfigErase& t) { t.FailPage(0, kWriteNvram); },
-       kPagesRead + kErase + kErased + kFlashed + kPage0Lost + "\t\tManufacturing page 1 restored successfully.\n\n",
+       kPagesRead + kErase + kErased + kFlashed + kPage0Lost + "\t\tManufacturing page 1 restored successfully.\n\n" +
+           "\t\tERROR: Manufacturing page 0 could not be restored.\n\n",
        true, true, {0, 0, 0, 1}, false, true},
+      // Every write-back taken, every read-back refused: the page is back,
+      // and said to be written but not verified, never left erased.
+      {"page 0 read-backs refused", [](ConfigErase& t) { t.FailPage0Reads(3, 1000); },
+       kPagesRead + kErase + kErased + kFlashed + kPage0Unverified +
+           "\t\tManufacturing page 1 restored successfully.\n\n" +
+           "\t\tERROR: Manufacturing page 0 was written back but could not be verified.\n\n",
+       true, true, {0, 0, 0, 1}, true, true},
       {"page 1 restore refused", [](ConfigErase& t) { t.FailPage(1, kWriteNvram); },
        kPagesRead + kErase + kErased + kFlashed + "\t\tManufacturing page 0 restored successfully.\n\n" + kPage1Lost,
        true, true, {0, 1, 1, 1}, true, false},

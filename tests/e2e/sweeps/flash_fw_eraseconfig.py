@@ -19,8 +19,10 @@ no success line is printed and:
   output names such a page ("Restoring manufacturing page 0 failed.", then
   that it may be left erased) and shows what it held, so that the card can
   be restored: page 0's board name, assembly and tracer numbers, page 1's
-  VPD (its PN and SN). A page is never erased before both were read."""
+  VPD (its PN and SN). A page is never erased before both were read.
+- the run's last word is its failure, never a page restored."""
 from fault_sweep import STARTUP_ONLY, exit_zero_problems, image_bytes, page_bytes, sections, success_line_problems
+from module_op_checks import last_word
 
 ARGS = ["-c", "1", "-f", "fw-good.bin", "-eraseconfig"]
 CARD = "default.txt"
@@ -33,6 +35,7 @@ RESET_FAILED = "\t\tAdapter Reset Failed!\n\n"
 RUNS_AFTER_RESET = "\t\tThe new firmware is in flash: it runs from the controller's next reset (-reset).\n\n"
 KEPT = {"page 9 0": "\t\tRestoring manufacturing page 0 failed.\n\n",
         "page 9 1": "\t\tRestoring Manufacturing page 1 failed.\n\n"}
+RESTORED_LAST = "\t\tManufacturing page 1 restored successfully.\n\n"
 NOT_READ = ("\t\tManufacturing Page 0 read failed.\n\n", "\t\tManufacturing Page 1 read failed.\n\n")
 READ = {"page 9 0": "\t\tManufacturing Page 0 read successfully.\n\n",
         "page 9 1": "\t\tManufacturing Page 1 read successfully.\n\n"}
@@ -98,6 +101,8 @@ def check(run):
     if passed is not None:
         return passed
     problems = success_line_problems(run)
+    if last_word(run) == RESTORED_LAST.strip():
+        problems.append(f"a failed run whose last word is \"{last_word(run)}\"")
     firmware = image_bytes(run.card, 1)
     if firmware != image_bytes(run.card_before, 1):
         if firmware != image_bytes(run.baseline.card, 1):
