@@ -289,7 +289,7 @@ bool RestoreModules(uint32_t vx, uint8_t enable, std::vector<DlcModule>* modules
   for (auto it = modules->rbegin(); it != modules->rend(); ++it) {
     if (!it->imageTouched && !it->settingsTouched && !it->maxTouched) continue;
     bool dlcBack = true;
-    bool restoreSent = it->imageTouched;
+    bool restoreSent = false;
     if (RestoreModule(vx, enable, &*it, &dlcBack, &restoreSent) != 0) allBack = false;
     if (!dlcBack) it->held = it->imageSet && !restoreSent ? DlcHeld::kNew : DlcHeld::kUnknown;
     dlcLeft = dlcLeft || !dlcBack;

@@ -28,7 +28,8 @@ uint32_t EraseConfigRegion(uint32_t adapter, uint32_t flags, uint16_t* iocStatus
 // written); erases the persistent configuration region; downloads the
 // firmware image (DownloadFwImage) when the erase went through; then writes
 // both pages back and reads them back (kept_pages.h), also after a failed
-// erase or download. 0 when the erase, the download and both write-backs
-// succeeded, else 1: the card's identity is never lost silently, and a page
-// that could not be put back is shown as it was.
+// erase or download. 0 when the erase, the download, the reset and both
+// write-backs succeeded, else 1: the card's identity is never lost
+// silently, a page that could not be put back (or not read back) is shown
+// as it was, and a failed run ends on a line that says why it failed.
 uint32_t EraseConfigAndFlash(const uint8_t* image, uint32_t size, uint32_t skipRestore);
