@@ -26,6 +26,13 @@ const char kSeparator[] = "-----------------------------------------------------
 
 uint16_t Word(const uint8_t* identify, size_t word) { return GetLe16(identify, 2 * word); }
 
+// The row of a slot whose module could not be read: a module that may be
+// there is not left out of the table.
+void PrintUnreadRow(const SlotNamer& names, uint32_t slot) {
+  ConsolePrint("%-8u    %-5u    %-9s    %s\n", slot, names.Cage(static_cast<uint16_t>(slot)),
+               names.Location(static_cast<uint16_t>(slot)), "Unable to read the component");
+}
+
 void PrintRow(const SlotNamer& names, uint32_t slot, const uint8_t* identify) {
   uint32_t cage = names.Cage(static_cast<uint16_t>(slot));
   const char* location = names.Location(static_cast<uint16_t>(slot));
@@ -61,15 +68,13 @@ void PrintSsdPowerTable() {
     uint32_t lookup = LibZKFindSSDHandle(vx, slot, &ssd);
     if (lookup == kModuleNotThere) continue;
     if (lookup != kModuleFound) {
-      // A slot whose lookup failed may hold a module: its row says so
-      // rather than leave it out.
-      ConsolePrint("%-8u    %-5u    %-9s    %s\n", slot, names.Cage(static_cast<uint16_t>(slot)),
-                   names.Location(static_cast<uint16_t>(slot)), "Unable to read the component");
+      PrintUnreadRow(names, slot);
       continue;
     }
     uint8_t identify[kIdentifySize] = {};
     if (AtaIdentifyDevice(vx, ssd, identify) != 0) {
       ConsolePrint("\n%s: Unable to read device info.\n", kUtilityTitle);
+      PrintUnreadRow(names, slot);
       continue;
     }
     PrintRow(names, slot, identify);

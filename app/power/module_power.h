@@ -6,7 +6,8 @@
 
 // The table of every module slot of the selected card that holds a module:
 // slot, cage, location, whether APM is enabled and how far it throttles;
-// a slot whose module could not be looked up has a row that says so.
+// a slot whose module could not be looked up or read has a row that says
+// so.
 void PrintSsdPowerTable();
 
 inline constexpr uint32_t kNoUnreadSlot = UINT32_MAX;
