@@ -2,10 +2,15 @@
 #include "cardlib/modules/module_handles.h"
 
 #include "app/card/board_type.h"
+#include "app/card/config_page_layouts.h"
+#include "app/card/module_read_retries.h"
+#include "app/card/page_readers.h"
 #include "app/shell/console.h"
 #include "app/shell/memory_strings.h"
 #include "app/shell/program_state.h"
+#include "app/shell/utility_names.h"
 #include "cardlib/libzk.h"
+#include "ctl/facade/qmx.h"
 
 namespace {
 
@@ -113,20 +118,46 @@ const char* SlotToLocation(uint16_t slot) {
   return LocationOfSlot(boardType, subsystem, slot);
 }
 
+namespace {
+
+// The board as read once: false when a request failed (the card, or
+// manufacturing page 10, could not be read). A page 10 that was read but
+// lacks its signature gives board type 0, as GetBoardType has it.
+bool ReadBoardOnce(uint32_t* boardType, uint32_t* subsystemDeviceId) {
+  AdapterInfoBlock adapter;
+  MemSet(&adapter, 0, sizeof adapter);
+  uint32_t size = sizeof adapter;
+  if (QmxGetAdapterInfo(SelectedController - 1, nullptr, &adapter, &size) != kLibOk) return false;
+  *subsystemDeviceId = adapter.subsystemDeviceId;
+  PageCopy page;
+  if (ReadMfgPage10(adapter.adapterHandle, PageUse::kFields, &page) != 0) {
+    if (!page.Holds(manufacturing_page10::kSignature, 1)) return false;
+    *boardType = kBoardTypeInvalid;
+    return true;
+  }
+  *boardType = BoardTypeOfPage(page, *subsystemDeviceId);
+  return true;
+}
+
+}  // namespace
+
 SlotNamer::SlotNamer() {
-  uint32_t boardType = 0;
+  uint32_t boardType = kBoardTypeInvalid;
   uint32_t subsystem = 0;
-  if (!SelectedBoard(&boardType, &subsystem) || boardType == kBoardTypeInvalid) return;
-  names_ = NamesOfSlots(boardType, subsystem);
-  known_ = true;
+  read_ = ReadModuleWithRetries([&] { return ReadBoardOnce(&boardType, &subsystem); });
+  if (!read_) {
+    ConsoleDiagnostic("\n%s: The cage and location of the modules could not be read.\n", kUtilityTitle);
+  }
+  boardInvalid_ = read_ && boardType == kBoardTypeInvalid;
+  names_ = NamesOfSlots(read_ ? boardType : kBoardTypeInvalid, subsystem);
 }
 
 uint32_t SlotNamer::Cage(uint16_t slot) const {
-  if (!known_ || slot >= kCardModuleSlots) return SlotToCage(slot);
-  return names_.slot[slot].cage;
+  if (boardInvalid_) ConsoleDiagnostic("\n\n Invalid Board Type \n\n");
+  return slot < kCardModuleSlots ? names_.slot[slot].cage : 0;
 }
 
 const char* SlotNamer::Location(uint16_t slot) const {
-  if (!known_ || slot >= kCardModuleSlots) return SlotToLocation(slot);
-  return names_.slot[slot].location;
+  if (boardInvalid_) ConsoleDiagnostic("\n Invalid Board Type PE\n\n");
+  return slot < kCardModuleSlots ? names_.slot[slot].location : kLocationText[kUnknown];
 }

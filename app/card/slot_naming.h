@@ -37,18 +37,25 @@ struct SlotNames {
 // type 0 names every slot cage 0 and "Unknown").
 SlotNames NamesOfSlots(uint32_t boardType, uint32_t subsystemDeviceId);
 
-// Slot names held from the moment a command first asks: a command that
-// names modules as it goes names them all by the board it read at the
-// start, also after the card has stopped answering. When the board cannot
-// be read then (or its type is not known), each name is asked of the card
-// when it is needed, as SlotToCage and SlotToLocation do.
+// The names of the selected card's slots, read once when a command begins
+// (the board's manufacturing page 10 and the card's subsystem ID; a failed
+// request is tried again, a second later, up to three times): a command
+// names every module by them, also after the card has stopped answering,
+// and never by a board read half-way through the run. When the board still
+// cannot be read the namer says so once, and every slot is cage 0 and
+// "Unknown" for the whole run: a file must not be named by them (Known()).
+// A board read whose type is not known names every slot so too, with the
+// invalid-board message at each name, as SlotToCage and SlotToLocation do.
 class SlotNamer {
  public:
   SlotNamer();
+  // Whether the board was read (its type may still be unknown).
+  bool Known() const { return read_; }
   uint32_t Cage(uint16_t slot) const;
   const char* Location(uint16_t slot) const;
 
  private:
-  bool known_ = false;
+  bool read_ = false;
+  bool boardInvalid_ = false;
   SlotNames names_{};
 };

@@ -4,6 +4,7 @@
 #include "app/card/controller_facts.h"
 #include "app/card/board_type.h"
 #include "app/card/card_state.h"
+#include "app/card/slot_naming.h"
 #include "app/shell/command_operations.h"
 #include "app/shell/console.h"
 #include "app/health/health_json.h"
@@ -78,6 +79,9 @@ int RunHealth(const HealthOptions& options) {
   } else {
     WriteHealthJsonHeader(run.json, SelectedController);
   }
+  // Every module and component is named by the slots as read here.
+  const SlotNamer names;
+  run.names = &names;
   if (GetBoardHealthStatus(&run) != 0) return 1;
   if (text) ConsolePrint("\n\n");
 

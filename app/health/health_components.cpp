@@ -69,7 +69,7 @@ uint32_t CheckVolumes(HealthRun* run, LibHandle vx) {
 }
 
 // Names each device present (by its slot's cage and location).
-void ListDevices(LibHandle vx, uint32_t devices) {
+void ListDevices(const HealthRun* run, LibHandle vx, uint32_t devices) {
   for (uint32_t index = 0; index < devices; ++index) {
     DeviceInfoBlock device;
     MemSet(&device, 0, sizeof device);
@@ -77,8 +77,8 @@ void ListDevices(LibHandle vx, uint32_t devices) {
     if (QmxGetDeviceInfo(index, &vx, nullptr, &device, &size) != kLibOk) continue;
     if (GetLe32(device.bytes, device_info::kDeviceType) == inquiry_data::kTypeUnknown) continue;
     auto slot = static_cast<uint16_t>(GetLe16(device.bytes, device_info::kSlot));
-    ConsolePrint("\n%s: Component at Cage = %u, Location = %s is present.", kUtilityTitle, SlotToCage(slot),
-                 SlotToLocation(slot));
+    ConsolePrint("\n%s: Component at Cage = %u, Location = %s is present.", kUtilityTitle, run->names->Cage(slot),
+                 run->names->Location(slot));
   }
 }
 
@@ -92,7 +92,7 @@ uint32_t CheckDeviceCount(HealthRun* run, LibHandle vx) {
   LoadIocPage6Limits(vx);
   uint32_t expected = RaidExpectedMembers;
   if (devices == expected) return 0;
-  if (text && devices != 0) ListDevices(vx, devices);
+  if (text && devices != 0) ListDevices(run, vx, devices);
   if (devices < expected) {
     run->overall = kHealthError;
     run->reason = kReasonTooFewDevices;

@@ -2,7 +2,6 @@
 
 #include "app/shell/json_writer.h"
 #include "app/shell/memory_strings.h"
-#include "app/card/slot_naming.h"
 
 namespace {
 
@@ -12,12 +11,13 @@ constexpr char kVxVersion[] = "111.00.01.00";
 
 // Opens the array before the first module and the module object with the
 // fields every module has.
-void BeginModule(JsonWriter* json, int8_t moduleCounter, uint32_t slot, const char* serial) {
+void BeginModule(JsonWriter* json, int8_t moduleCounter, uint32_t slot, uint32_t cage, const char* location,
+                 const char* serial) {
   if (moduleCounter == 0) json->BeginArray("device");
   json->BeginObject();
   json->Unsigned("slot", slot);
-  json->Unsigned("cage", SlotToCage(static_cast<uint16_t>(slot)));
-  json->String("location", SlotToLocation(static_cast<uint16_t>(slot)));
+  json->Unsigned("cage", cage);
+  json->String("location", location != nullptr ? location : "Unknown");
   char kept[kJsonSerialSize + 1] = {};
   size_t length = 0;
   for (uint32_t i = 0; i < kJsonSerialSize; ++i) {
@@ -42,7 +42,7 @@ void WriteHealthJsonHeader(JsonWriter* json, uint32_t controller) {
 }
 
 void WriteSataSmartJson(JsonWriter* json, int8_t moduleCounter, const SataJsonRecord& r) {
-  BeginModule(json, moduleCounter, r.slot, r.serial);
+  BeginModule(json, moduleCounter, r.slot, r.cage, r.location, r.serial);
   json->BeginObject("currentData");
   json->Unsigned("bytesRead", r.bytesRead);
   json->Float("wearRangeDelta", r.wearRangeDelta, Style::kOneDecimal);
@@ -76,7 +76,7 @@ void WriteSataSmartJson(JsonWriter* json, int8_t moduleCounter, const SataJsonRe
 }
 
 void WriteSasSmartJson(JsonWriter* json, int8_t moduleCounter, const SasJsonRecord& r) {
-  BeginModule(json, moduleCounter, r.slot, r.serial);
+  BeginModule(json, moduleCounter, r.slot, r.cage, r.location, r.serial);
   json->BeginObject("currentData");
   json->Unsigned("rawReadErrRate", r.rawReadErrRate);
   json->Float("eccRate", r.eccRate, Style::kTwoDecimals);

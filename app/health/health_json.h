@@ -13,6 +13,8 @@ inline constexpr uint32_t kJsonSerialSize = 20;
 // module lacks reports 0.
 struct SataJsonRecord {
   uint32_t slot;
+  uint32_t cage;
+  const char* location;
   char serial[kJsonSerialSize];    // INQUIRY bytes 36-55, not terminated
   bool unconfigured;
   uint32_t warranty;
@@ -49,6 +51,8 @@ struct SataJsonRecord {
 // One SAS module's values (the same frame).
 struct SasJsonRecord {
   uint32_t slot;
+  uint32_t cage;
+  const char* location;
   char serial[kJsonSerialSize];
   bool unconfigured;
   uint32_t warranty;
@@ -79,8 +83,9 @@ struct SasJsonRecord {
 void WriteHealthJsonHeader(JsonWriter* json, uint32_t controller);
 
 // One module object, the "device" array opened before the first (module
-// counter 0). Cage and location are those of the selected controller's
-// board; the serial number keeps its letters and digits only; with the
-// unconfigured flag the module's warranty remaining closes cumulativeData.
+// counter 0). Cage and location are the record's (the slot as the run
+// named it when it began); the serial number keeps its letters and digits
+// only; with the unconfigured flag the module's warranty remaining closes
+// cumulativeData.
 void WriteSataSmartJson(JsonWriter* json, int8_t moduleCounter, const SataJsonRecord& record);
 void WriteSasSmartJson(JsonWriter* json, int8_t moduleCounter, const SasJsonRecord& record);

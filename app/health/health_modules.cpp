@@ -114,6 +114,21 @@ void HealthNotRead(HealthRun* run, uint32_t slot) {
   RaiseStatus(&run->SlotStatus[slot], kHealthWarning);
 }
 
+// A slot whose module lookup failed (a request failed) is not taken for an
+// empty one: it is named and counted as a module whose health data could
+// not be read. With -json the line goes to standard error.
+void LookupFailed(HealthRun* run, uint32_t slot) {
+  ConsoleDiagnostic("ERROR: Unable to read the component in SSD slot %u\n", slot);
+  run->HealthResultCode = kHealthResultIdentity;
+  RaiseStatus(&run->SlotStatus[slot], kHealthWarning);
+}
+
+// The slot's name as the run read it when it began.
+void NameRecord(const HealthRun* run, uint32_t slot, uint32_t* cage, const char** location) {
+  *cage = run->names->Cage(static_cast<uint16_t>(slot));
+  *location = run->names->Location(static_cast<uint16_t>(slot));
+}
+
 void CheckSataModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
   bool text = IsText(run);
   SataSmartValues values;
@@ -148,6 +163,7 @@ void CheckSataModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
   PrintTrimCount(run, slot, &trim);
   if (!text) {
     record.slot = slot;
+    NameRecord(run, slot, &record.cage, &record.location);
     record.unconfigured = run->unconfigured;
     record.warranty = warranty;
     record.trimCount = trim;
@@ -170,13 +186,15 @@ void SlotVerdict(HealthRun* run, uint32_t slot) {
   if (status == kHealthGood) return;
   RaiseStatus(&run->overall, status);
   if (!IsText(run)) return;
-  auto s = static_cast<uint16_t>(slot);
+  uint32_t cage = 0;
+  const char* location = nullptr;
+  NameRecord(run, slot, &cage, &location);
   if (status == kHealthWarning) {
-    ConsolePrint("%s: Component at \"Cage = %u, Location = %s\" is in WARNING state.\n", kUtilityTitle, SlotToCage(s),
-                 SlotToLocation(s));
+    ConsolePrint("%s: Component at \"Cage = %u, Location = %s\" is in WARNING state.\n", kUtilityTitle, cage,
+                 location);
   } else {
-    ConsolePrint("%s: Component at \"Cage = %u, Location = %s\" is in FAILED state.\n", kUtilityTitle, SlotToCage(s),
-                 SlotToLocation(s));
+    ConsolePrint("%s: Component at \"Cage = %u, Location = %s\" is in FAILED state.\n", kUtilityTitle, cage,
+                 location);
   }
 }
 
@@ -220,6 +238,7 @@ void CheckSasModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
   PrintTrimCount(run, slot, &trim);
   if (!text) {
     record.slot = slot;
+    NameRecord(run, slot, &record.cage, &record.location);
     record.unconfigured = run->unconfigured;
     record.warranty = warranty;
     record.trimCount = trim;
@@ -236,7 +255,10 @@ void CheckModuleSlot(HealthRun* run, uint32_t slot) {
   if (slot >= kCardModuleSlots) return;
   uint32_t ssd = kNoModuleHandle;
   uint32_t protocol = 0;
-  if (LibZKGetSSDHandle(run->vx, slot, &ssd) == 0 && GetDeviceProtocol(slot, &protocol) == 0) {
+  uint32_t lookup = LibZKFindSSDHandle(run->vx, slot, &ssd);
+  if (lookup == kModuleLookupFailed) {
+    LookupFailed(run, slot);
+  } else if (lookup == kModuleFound && GetDeviceProtocol(slot, &protocol) == 0) {
     if (protocol == kProtocolSas) {
       CheckSasModule(run, slot, ssd);
     } else {

@@ -11,6 +11,7 @@
 #include "cardlib/libzk.h"
 
 class JsonWriter;
+class SlotNamer;
 
 // The command's argument record (stored by the parse operation; the
 // execute operation takes it).
@@ -87,6 +88,7 @@ struct HealthRun {
   uint32_t adapterIndex = 0;
   uint32_t vx = 0;
   CardInfo info = {};
+  const SlotNamer* names = nullptr;  // the slots as named when the run began
   PageCopy page221;              // the modules' trim counts; holds nothing when it could not be read
 };
 

@@ -172,6 +172,7 @@ struct SectionState {
   bool failed = false;
   int code = 0;
   bool text = true;
+  const SlotNamer* names = nullptr;  // the slots as named when the section began
   void Fail(int jsonCode) {
     failed = true;
     code = jsonCode;
@@ -330,11 +331,11 @@ bool DescribeModule(SectionState* s, const DeviceListEntry& entry, const Page223
     offlineReason = GetLe32(entry.record, phys_disk_info::kOfflineReason);
   }
   d->sas = ModuleIsSas(s->adapter, devHandle);
-  // The text layout looks the cage and location up as it prints their lines,
-  // so that a lookup's own message stands before the line it concerns.
+  // The text layout names the slot as it prints its lines, so that the
+  // invalid-board message stands before the line it concerns.
   if (!s->text) {
-    d->cage = SlotToCage(static_cast<uint16_t>(d->slot));
-    d->location = SlotToLocation(static_cast<uint16_t>(d->slot));
+    d->cage = s->names->Cage(static_cast<uint16_t>(d->slot));
+    d->location = s->names->Location(static_cast<uint16_t>(d->slot));
   }
   d->state = DeviceStateText(entry.kind, peripheralType, blockLength, diskState, offlineReason);
 
@@ -412,12 +413,12 @@ void PrintModelPrefix(const DeviceRecord& d) {
   PrintField(d.model, n);
 }
 
-void PrintDeviceText(const DeviceRecord& d) {
+void PrintDeviceText(const DeviceRecord& d, const SlotNamer& names) {
   ConsolePrint("\nDevice is a Solid State Drive\n");
   ConsolePrint("  SSD Slot #                              : %d\n", static_cast<int>(d.slot));
   ConsolePrint("  Cage                                    : %d\n",
-               static_cast<int>(SlotToCage(static_cast<uint16_t>(d.slot))));
-  ConsolePrint("  Location                                : %s\n", SlotToLocation(static_cast<uint16_t>(d.slot)));
+               static_cast<int>(names.Cage(static_cast<uint16_t>(d.slot))));
+  ConsolePrint("  Location                                : %s\n", names.Location(static_cast<uint16_t>(d.slot)));
   ConsolePrint("  State                                   : %s\n", d.state);
   if (d.sizeShown) {
     if (d.sizeKnown) {
@@ -554,6 +555,9 @@ int PrintPhysicalDevices(const ListParams&, JsonWriter* json, const Page223Buffe
   SectionState s;
   s.text = json == nullptr;
   if (s.text) ConsolePrint("%sPhysical Device Information\n%s", kListRule, kListRule);
+  // Every module is named by the slots as read here, once.
+  const SlotNamer names;
+  s.names = &names;
 
   // Rescan first, so that the listing sees the devices, volumes and hot
   // spares as they are now.
@@ -592,7 +596,7 @@ int PrintPhysicalDevices(const ListParams&, JsonWriter* json, const Page223Buffe
     DeviceRecord d;
     if (!DescribeModule(&s, entry, page223, &d)) break;
     if (s.text) {
-      PrintDeviceText(d);
+      PrintDeviceText(d, names);
     } else {
       PrintDeviceJson(json, d);
     }

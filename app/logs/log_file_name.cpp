@@ -95,13 +95,16 @@ uint32_t BuildLogFileName(uint32_t vxHandle, uint32_t ssdHandle, const char* pre
   if (name == nullptr || size == 0) return 1;
   uint32_t protocol = 0;
   if (GetDeviceProtocol(slot, &protocol) != 0) return Refuse(name, size);
-  return BuildLogFileName(vxHandle, ssdHandle, prefix, slot, protocol, options, name, size);
+  const SlotNamer names;
+  return BuildLogFileName(vxHandle, ssdHandle, prefix, slot, protocol, names, options, name, size);
 }
 
 uint32_t BuildLogFileName(uint32_t vxHandle, uint32_t ssdHandle, const char* prefix, uint32_t slot,
-                          uint32_t protocol, const LogNameOptions& options, char* name, size_t size) {
+                          uint32_t protocol, const SlotNamer& names, const LogNameOptions& options, char* name,
+                          size_t size) {
   if (name == nullptr || size == 0) return 1;
   if (prefix == nullptr) return Refuse(name, size);
+  if ((options.cage != 0 || options.location != 0) && !names.Known()) return Refuse(name, size);
   os::Port& port = os::ActivePort();
   std::tm when{};
   bool clock = port.LocalTime(port.Time(), &when);
@@ -109,10 +112,10 @@ uint32_t BuildLogFileName(uint32_t vxHandle, uint32_t ssdHandle, const char* pre
   std::string text = prefix;
   auto place = static_cast<uint16_t>(slot);
   if (options.slot != 0) AppendFormatted(&text, "_slot%02d", slot);
-  if (options.cage != 0) AppendFormatted(&text, "_cage%02d", SlotToCage(place));
+  if (options.cage != 0) AppendFormatted(&text, "_cage%02d", names.Cage(place));
   if (options.location != 0) {
     text.push_back('_');
-    text.append(SlotToLocation(place));
+    text.append(names.Location(place));
   }
   if (!AppendModuleParts(vxHandle, ssdHandle, protocol, options, &text)) return Refuse(name, size);
   if (options.date != 0 && (!clock || !AppendDate(when, &text))) return Refuse(name, size);
@@ -139,4 +142,15 @@ bool JoinLogPath(const char* directory, const char* name, char* path, size_t siz
   }
   MemCopy(path, joined.c_str(), joined.size() + 1);
   return true;
+}
+
+void PrintSlotNotRead(const SlotNamer& names, uint32_t slot) {
+  auto place = static_cast<uint16_t>(slot);
+  uint32_t cage = names.Cage(place);
+  if (cage == 0) {
+    ConsolePrint("Failed reading the component in SSD slot %u\n", slot);
+  } else {
+    ConsolePrint("Failed reading the component in SSD slot %u (Cage = %02x Location = %s)\n", slot, cage,
+                 names.Location(place));
+  }
 }

@@ -28,7 +28,8 @@ constexpr uint8_t kErrorHistoryBufferId = 16;
 bool LogPath(const SmartLogSlot& slot, const char* prefix, uint32_t protocol, const GetSmartLogOptions& options,
              char* path) {
   char name[kLogFileNameSize] = {};
-  if (BuildLogFileName(slot.vx, slot.ssd, prefix, slot.number, protocol, kSmartLogNameOptions, name) != 0 ||
+  if (BuildLogFileName(slot.vx, slot.ssd, prefix, slot.number, protocol, *slot.names, kSmartLogNameOptions, name) !=
+          0 ||
       !JoinLogPath(options.path, name, path)) {
     ConsolePrint("Failed to generate file name for SSD at Cage %02x Location = %s\n", slot.cage, slot.location);
     return false;
@@ -117,20 +118,30 @@ uint32_t CollectSlotLogs(uint32_t adapterIndex, const GetSmartLogOptions& option
     return 1;
   }
   uint32_t vx = info.adapterInfo.adapterHandle;
+  // Every message and file name gives the slots as read here, once.
+  const SlotNamer names;
   bool allCollected = true;
   for (uint32_t number = 0; number < kCardModuleSlots; ++number) {
     uint32_t ssd = kNoModuleHandle;
-    LibZKGetSSDHandle(vx, number, &ssd);
-    if (ssd == kNoModuleHandle) continue;
+    uint32_t lookup = LibZKFindSSDHandle(vx, number, &ssd);
+    if (lookup == kModuleNotThere) continue;
     if (options.allSlots == 0 && number != options.slot) continue;
+    auto place = static_cast<uint16_t>(number);
+    if (lookup != kModuleFound) {
+      // A slot whose lookup failed may hold a module: its logs were not
+      // collected, which is not an empty slot's silence.
+      PrintSlotNotRead(names, number);
+      if (options.allSlots == 0) return 1;
+      allCollected = false;
+      continue;
+    }
     uint32_t protocol = 0;
     if (GetDeviceProtocol(number, &protocol) != 0) {
       if (options.allSlots == 0) return 1;
       allCollected = false;
       continue;
     }
-    auto place = static_cast<uint16_t>(number);
-    SmartLogSlot slot{vx, ssd, number, SlotToCage(place), SlotToLocation(place)};
+    SmartLogSlot slot{&names, vx, ssd, number, names.Cage(place), names.Location(place)};
     bool stop = false;
     if (protocol == kProtocolSata) {
       allCollected = CollectSataLogs(slot, options, &stop) && allCollected;

@@ -7,6 +7,8 @@
 
 #include "app/logs/log_file_name.h"
 
+class SlotNamer;
+
 struct GetSmartLogOptions {
   uint8_t allSlots;                // 1: every slot; 0: `slot` only
   uint8_t slot;                    // 0 to 7
@@ -16,6 +18,7 @@ static_assert(sizeof(GetSmartLogOptions) == 514);
 
 // One module slot as the collectors name it in their messages.
 struct SmartLogSlot {
+  const SlotNamer* names;  // the slots as named when the command began
   uint32_t vx;
   uint32_t ssd;
   uint32_t number;         // the slot, 0 to 7
@@ -31,7 +34,8 @@ struct SmartLogSlot {
 bool CollectSasLog(const SmartLogSlot& slot, const GetSmartLogOptions& options, bool* stop);
 
 // Collects the logs of the adapter's slots. 0 when every log asked for was
-// collected (or was empty); 1 when the card cannot be read, a name cannot
-// be made, a log cannot be read, a file cannot be created or written, or
-// the one slot asked for has no module.
+// collected (or was empty); 1 when the card cannot be read, a slot's module
+// lookup failed (the slot is named), a name cannot be made, a log cannot be
+// read, a file cannot be created or written, or the one slot asked for has
+// no module.
 uint32_t CollectSlotLogs(uint32_t adapterIndex, const GetSmartLogOptions& options);

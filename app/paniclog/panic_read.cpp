@@ -5,6 +5,8 @@
 
 #include "app/card/module_ata.h"
 #include "app/card/config_page_layouts.h"
+#include "app/card/module_read_retries.h"
+#include "app/card/whole_page.h"
 #include "app/card/slot_naming.h"
 #include "app/logs/log_file_name.h"
 #include "app/paniclog/panic_log.h"
@@ -12,12 +14,12 @@
 #include "app/shell/console.h"
 #include "app/shell/keyboard_input.h"
 #include "app/shell/memory_strings.h"
-#include "app/shell/program_state.h"
 #include "app/shell/staged_file.h"
 #include "app/shell/utility_names.h"
 #include "cardlib/layouts/sct_sector.h"
 #include "cardlib/libzk.h"
 #include "ctl/base/byte_order.h"
+#include "ctl/frames/config_frame.h"
 
 namespace {
 
@@ -56,35 +58,60 @@ bool ContinueAnyway() {
 
 }  // namespace
 
-uint32_t BuildPanicLogFileName(uint32_t vxHandle, uint16_t slot, uint16_t panicSlot, char* name) {
+bool ReadCardSasAddress(uint32_t vxHandle, uint32_t* high, uint32_t* low) {
+  return ReadModuleWithRetries([&] {
+    PageCopy page;
+    const PageId id{kPageTypeManufacturing, manufacturing_page5::kNumber};
+    if (!ReadWholePage(vxHandle, id, kReadCurrent, PageUse::kFields, &page).ok() ||
+        !page.Holds(manufacturing_page5::kSasAddressLow, 4) || !page.Holds(manufacturing_page5::kSasAddressHigh, 4)) {
+      return false;
+    }
+    *high = GetLe32(page.data(), manufacturing_page5::kSasAddressHigh);
+    *low = GetLe32(page.data(), manufacturing_page5::kSasAddressLow);
+    return true;
+  });
+}
+
+uint32_t BuildPanicLogFileName(uint32_t vxHandle, uint16_t slot, uint16_t panicSlot, const SlotNamer& names,
+                               char* name) {
   if (name == nullptr) return 1;
   name[0] = '\0';
+  if (!names.Known()) {
+    ConsolePrint("ERROR: The cage and location of SSD slot %u could not be read: the panic file is not saved.\n",
+                 static_cast<unsigned>(slot));
+    return 1;
+  }
   uint32_t ssdHandle = kNoModuleHandle;
-  if (LibZKGetSSDHandle(vxHandle, slot, &ssdHandle) != 0) return 1;
+  bool failed = false;
+  if (!PanicModuleOf(vxHandle, slot, names, &ssdHandle, &failed)) return 1;
   uint8_t identify[kIdentifySize] = {};
   if (AtaIdentifyDevice(vxHandle, ssdHandle, identify) != 0) return 1;
   uint8_t diag[kDiagInfoSize] = {};
   if (LibZKSSDGetDiagInfo(vxHandle, ssdHandle, diag, diag_info::kReadSize) != 0) return 1;
-  CardInfo info{};
-  if (GetCardInfo(SelectedController - 1, &info) != 0) return 1;
+  uint32_t sasHigh = 0;
+  uint32_t sasLow = 0;
+  if (!ReadCardSasAddress(vxHandle, &sasHigh, &sasLow)) {
+    ConsolePrint("ERROR: The SAS address of Corvexium could not be read: the panic file is not saved.\n");
+    return 1;
+  }
 
   const std::string serial = SerialOf(identify);
   char work[kNameSize] = {};
   const size_t length =
-      FormatString(work, sizeof work, "%02x_%s_%02x_%s_%x%x_%x%x.bin", SlotToCage(slot), SlotToLocation(slot),
+      FormatString(work, sizeof work, "%02x_%s_%02x_%s_%x%x_%x%x.bin", names.Cage(slot), names.Location(slot),
                    static_cast<unsigned>(panicSlot), serial.c_str(), GetLe32(diag, diag_info::kModelType),
-                   GetLe32(diag, diag_info::kConfigId), GetLe32(info.mfgPage5, manufacturing_page5::kSasAddressHigh),
-                   GetLe32(info.mfgPage5, manufacturing_page5::kSasAddressLow));
+                   GetLe32(diag, diag_info::kConfigId), sasHigh, sasLow);
   if (length + 1 >= sizeof work) return 1;  // never a cut name
   StripBlanks(work, name);
   return 0;
 }
 
 uint32_t ReadPanicLog(uint32_t vxHandle, uint16_t slot, uint32_t mode, uint32_t parameter, uint16_t panicSlot,
-                      bool verbose) {
+                      bool verbose, const SlotNamer& names) {
   uint32_t ssdHandle = kNoModuleHandle;
-  uint32_t status = LibZKGetSSDHandle(vxHandle, slot, &ssdHandle);
-  if (status != 0) return status;
+  bool failed = false;
+  if (!PanicModuleOf(vxHandle, slot, names, &ssdHandle, &failed)) return 1;
+  uint32_t status = 0;
   uint8_t headers[panic_log::kHeaderBytes] = {};
   if (mode == kPanicModeQuery) {
     return QueryPanicSlots(vxHandle, ssdHandle, static_cast<uint8_t>(parameter), 0, headers, sizeof headers, false);
@@ -101,7 +128,7 @@ uint32_t ReadPanicLog(uint32_t vxHandle, uint16_t slot, uint32_t mode, uint32_t 
   StagedFile file;
   if (extract) {
     char name[kNameSize] = {};
-    if (BuildPanicLogFileName(vxHandle, slot, panicSlot, name) != 0) return 1;
+    if (BuildPanicLogFileName(vxHandle, slot, panicSlot, names, name) != 0) return 1;
     if (!file.Open(name, "wb+")) {
       ConsolePrint("\n%s: Error opening a file. Name: %s.\n", kUtilityTitle, name);
       return 1;

@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/card/config_page_layouts.h"
 #include "app/card/module_scsi.h"
 #include "app/card/slot_naming.h"
 #include "app/logs/log_file_name.h"
 #include "app/paniclog/panic_log.h"
 #include "app/shell/console.h"
 #include "app/shell/memory_strings.h"
-#include "app/shell/program_state.h"
 #include "app/shell/staged_file.h"
 #include "app/shell/utility_names.h"
 #include "cardlib/libzk.h"
@@ -22,30 +20,30 @@ namespace {
 constexpr uint8_t kPanicBufferId = 17;
 constexpr size_t kNameSize = 512;
 
-bool ModuleOf(uint32_t vxHandle, uint16_t slot, uint32_t* ssdHandle) {
-  *ssdHandle = kNoModuleHandle;
-  return LibZKGetSSDHandle(vxHandle, slot, ssdHandle) == 0 && *ssdHandle != kNoModuleHandle;
-}
-
 // The file of a module's error history: cage, location, the unit serial
 // number (as AppendModuleText keeps it) and the card's SAS address.
-bool SasPanicFileName(uint32_t ssdHandle, uint16_t slot, char* name) {
+bool SasPanicFileName(uint32_t vxHandle, uint32_t ssdHandle, uint16_t slot, const SlotNamer& names, char* name) {
+  if (!names.Known()) {
+    ConsolePrint("ERROR: The cage and location of SSD slot %u could not be read: the panic file is not saved.\n",
+                 static_cast<unsigned>(slot));
+    return false;
+  }
   uint8_t serial[kSerialNumberSize] = {};
   if (ScsiSerialNumber(ssdHandle, serial) != 0) {
     ConsolePrint("Could not get SAS Drive Unique ID\n");
     return false;
   }
-  CardInfo info{};
-  if (GetCardInfo(SelectedController - 1, &info) != 0) {
+  uint32_t sasHigh = 0;
+  uint32_t sasLow = 0;
+  if (!ReadCardSasAddress(vxHandle, &sasHigh, &sasLow)) {
     ConsolePrint("Failed to get VX Info\n");
     return false;
   }
   std::string kept;
   AppendModuleText(&kept, serial, sizeof serial);
   char work[kNameSize] = {};
-  size_t length = FormatString(work, sizeof work, "%02x_%s_%s_%x%x.bin", SlotToCage(slot), SlotToLocation(slot), kept.c_str(),
-                               GetLe32(info.mfgPage5, manufacturing_page5::kSasAddressHigh),
-                               GetLe32(info.mfgPage5, manufacturing_page5::kSasAddressLow));
+  size_t length = FormatString(work, sizeof work, "%02x_%s_%s_%x%x.bin", names.Cage(slot), names.Location(slot),
+                               kept.c_str(), sasHigh, sasLow);
   if (length + 1 >= sizeof work) return false;
   StripBlanks(work, name);
   return true;
@@ -59,7 +57,7 @@ uint32_t QuerySasPanics(uint32_t vxHandle) {
   std::vector<uint8_t> directory(kErrorDirectorySize, 0);
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
-    if (!ModuleOf(vxHandle, slot, &ssdHandle)) continue;
+    if (!PanicModuleOf(vxHandle, slot, namer, &ssdHandle, &failed)) continue;
     if (PrintErrorHistory(ssdHandle, directory.data(), slot) != 0) {
       ConsolePrint("Failed querying panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
       failed = true;
@@ -74,9 +72,9 @@ uint32_t ExtractSasPanics(uint32_t vxHandle) {
   std::vector<uint8_t> history(kErrorHistorySize, 0);
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
-    if (!ModuleOf(vxHandle, slot, &ssdHandle)) continue;
+    if (!PanicModuleOf(vxHandle, slot, namer, &ssdHandle, &failed)) continue;
     char name[kNameSize] = {};
-    if (!SasPanicFileName(ssdHandle, slot, name)) {
+    if (!SasPanicFileName(vxHandle, ssdHandle, slot, namer, name)) {
       failed = true;
       continue;
     }
@@ -112,7 +110,7 @@ uint32_t EraseSasPanics(uint32_t vxHandle) {
   bool failed = false;
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
-    if (!ModuleOf(vxHandle, slot, &ssdHandle)) continue;
+    if (!PanicModuleOf(vxHandle, slot, namer, &ssdHandle, &failed)) continue;
     ConsolePrint("Cage = %02x Location = %s, checking for valid panics...\n", namer.Cage(slot), namer.Location(slot));
     if (ReadErrorHistoryDir(ssdHandle) == 0) {
       ConsolePrint("Successfully erased panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));

@@ -1,6 +1,6 @@
 // The panic slot drivers for SATA modules: query, extract and erase, module
-// slot by module slot. A module whose handle cannot be had is skipped
-// silently; the result says whether anything failed on the way.
+// slot by module slot. A slot whose module lookup fails is named and
+// counted as a failure; the result says whether anything failed on the way.
 #include "app/card/modk_module.h"
 #include "app/card/slot_naming.h"
 #include "app/paniclog/panic_log.h"
@@ -10,11 +10,6 @@
 #include "ctl/base/byte_order.h"
 
 namespace {
-
-bool ModuleOf(uint32_t vxHandle, uint16_t slot, uint32_t* ssdHandle) {
-  *ssdHandle = kNoModuleHandle;
-  return LibZKGetSSDHandle(vxHandle, slot, ssdHandle) == 0 && *ssdHandle != kNoModuleHandle;
-}
 
 void PrintChecking(const SlotNamer& namer, uint16_t slot) {
   ConsolePrint("Cage = %02x Location = %s, checking for valid panics...\n", namer.Cage(slot), namer.Location(slot));
@@ -38,7 +33,7 @@ uint32_t QuerySataPanics(uint32_t vxHandle) {
   bool failed = false;
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
-    if (!ModuleOf(vxHandle, slot, &ssdHandle)) continue;
+    if (!PanicModuleOf(vxHandle, slot, namer, &ssdHandle, &failed)) continue;
     PrintChecking(namer, slot);
     if (QueryPanicSlots(vxHandle, ssdHandle, panic_log::kQueryHeaders, 0, nullptr, 0, true) == 0) {
       ConsolePrint("Successfully queried panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
@@ -55,7 +50,7 @@ uint32_t ExtractSataPanics(uint32_t vxHandle) {
   bool failed = false;
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
-    if (!ModuleOf(vxHandle, slot, &ssdHandle)) continue;
+    if (!PanicModuleOf(vxHandle, slot, namer, &ssdHandle, &failed)) continue;
     PrintChecking(namer, slot);
     uint8_t headers[panic_log::kHeaderBytes] = {};
     if (QueryPanicSlots(vxHandle, ssdHandle, panic_log::kQueryHeaders, 0, headers, sizeof headers, false) != 0) {
@@ -64,7 +59,7 @@ uint32_t ExtractSataPanics(uint32_t vxHandle) {
     }
     for (uint16_t panic = 0; panic < panic_log::kSlotCount; ++panic) {
       if (!PanicSlotExtractable(headers, panic)) continue;
-      if (ReadPanicLog(vxHandle, slot, kPanicModeExtract, panic_log::kQueryHeaders, panic, false) == 0) {
+      if (ReadPanicLog(vxHandle, slot, kPanicModeExtract, panic_log::kQueryHeaders, panic, false, namer) == 0) {
         ConsolePrint("Successfully extracted panic for Cage = %02x Location = %s\n", namer.Cage(slot),
                      namer.Location(slot));
       } else {
@@ -81,7 +76,7 @@ uint32_t EraseSataPanics(uint32_t vxHandle) {
   bool failed = false;
   for (uint16_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssdHandle = 0;
-    if (!ModuleOf(vxHandle, slot, &ssdHandle)) continue;
+    if (!PanicModuleOf(vxHandle, slot, namer, &ssdHandle, &failed)) continue;
     uint8_t diag[kDiagInfoSize] = {};
     if (LibZKSSDGetDiagInfo(vxHandle, ssdHandle, diag, diag_info::kReadSize) != 0) {
       failed = true;
@@ -100,8 +95,8 @@ uint32_t EraseSataPanics(uint32_t vxHandle) {
     }
     for (int panic = static_cast<int>(panic_log::kSlotCount) - 1; panic >= 0; --panic) {
       if (!PanicSlotExtractable(headers, static_cast<uint32_t>(panic))) continue;
-      if (ReadPanicLog(vxHandle, slot, kPanicModeErase, panic_log::kQueryHeaders, static_cast<uint16_t>(panic), false) ==
-          0) {
+      if (ReadPanicLog(vxHandle, slot, kPanicModeErase, panic_log::kQueryHeaders, static_cast<uint16_t>(panic), false,
+                       namer) == 0) {
         ConsolePrint("Successfully erased panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));
       } else {
         ConsolePrint("Failed erasing panic for Cage = %02x Location = %s\n", namer.Cage(slot), namer.Location(slot));

@@ -26,13 +26,16 @@ const char kSeparator[] = "-----------------------------------------------------
 
 uint16_t Word(const uint8_t* identify, size_t word) { return GetLe16(identify, 2 * word); }
 
-bool ModuleHandle(uint32_t vx, uint32_t slot, uint32_t* ssd) {
-  return LibZKGetSSDHandle(vx, slot, ssd) == 0 && *ssd != kNoModuleHandle;
+// The row of a slot whose module could not be read: a module that may be
+// there is not left out of the table.
+void PrintUnreadRow(const SlotNamer& names, uint32_t slot) {
+  ConsolePrint("%-8u    %-5u    %-9s    %s\n", slot, names.Cage(static_cast<uint16_t>(slot)),
+               names.Location(static_cast<uint16_t>(slot)), "Unable to read the component");
 }
 
-void PrintRow(uint32_t slot, const uint8_t* identify) {
-  uint32_t cage = SlotToCage(static_cast<uint16_t>(slot));
-  const char* location = SlotToLocation(static_cast<uint16_t>(slot));
+void PrintRow(const SlotNamer& names, uint32_t slot, const uint8_t* identify) {
+  uint32_t cage = names.Cage(static_cast<uint16_t>(slot));
+  const char* location = names.Location(static_cast<uint16_t>(slot));
   bool apm = (Word(identify, kApmSupportedWord) & kApmBit) != 0 && (Word(identify, kApmEnabledWord) & kApmBit) != 0;
   uint16_t level = Word(identify, kApmLevelWord);
   if (apm && level == kApmNoThrottling) {
@@ -54,19 +57,27 @@ void PrintSsdPowerTable() {
     return;
   }
   uint32_t vx = info.adapterInfo.adapterHandle;
+  // The rows name the slots as read here, once.
+  const SlotNamer names;
   ConsolePrint(kSeparator);
   ConsolePrint("%-5s    %-5s    %-9s    %-12s    %-17s\n", "SSD Slot", "Cage", "Location", "APM Enabled",
                "%Power Throttled");
   ConsolePrint(kSeparator);
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssd = kNoModuleHandle;
-    if (!ModuleHandle(vx, slot, &ssd)) continue;
+    uint32_t lookup = LibZKFindSSDHandle(vx, slot, &ssd);
+    if (lookup == kModuleNotThere) continue;
+    if (lookup != kModuleFound) {
+      PrintUnreadRow(names, slot);
+      continue;
+    }
     uint8_t identify[kIdentifySize] = {};
     if (AtaIdentifyDevice(vx, ssd, identify) != 0) {
       ConsolePrint("\n%s: Unable to read device info.\n", kUtilityTitle);
+      PrintUnreadRow(names, slot);
       continue;
     }
-    PrintRow(slot, identify);
+    PrintRow(names, slot, identify);
   }
   ConsolePrint(kSeparator);
 }

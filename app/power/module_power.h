@@ -5,7 +5,9 @@
 #include <cstdint>
 
 // The table of every module slot of the selected card that holds a module:
-// slot, cage, location, whether APM is enabled and how far it throttles.
+// slot, cage, location, whether APM is enabled and how far it throttles;
+// a slot whose module could not be looked up or read has a row that says
+// so.
 void PrintSsdPowerTable();
 
 inline constexpr uint32_t kNoUnreadSlot = UINT32_MAX;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/card/slot_naming.h"
 #include "app/paniclog/panic_log.h"
 #include "app/shell/command_operations.h"
 #include "app/shell/memory_strings.h"
@@ -46,7 +47,7 @@ class PanicLogTest : public ::testing::Test {
   emu::ModuleModel& Module(uint8_t slot = kSlot) { return *card_->Module(slot); }
   std::string FileName(uint16_t panic, uint8_t slot = kSlot) {
     char name[512] = {};
-    EXPECT_EQ(BuildPanicLogFileName(vx_, slot, panic, name), 0u);
+    EXPECT_EQ(BuildPanicLogFileName(vx_, slot, panic, SlotNamer(), name), 0u);
     return name;
   }
   // The sector counts of the SCT data reads (log 0xE1) the module received.
@@ -135,7 +136,7 @@ TEST_F(PanicLogTest, DumpIsReadInChunksAndTheFileHoldsExactlyItsSize) {
     ScratchFolder folder;
     Module().panicSlots[0] = emu::PanicSlotModel{true, true, c.dataSize};
     card_->ModuleActivity(kSlot).commands.clear();
-    EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeExtract, 1, 0, false), 0u);
+    EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeExtract, 1, 0, false, SlotNamer()), 0u);
     std::vector<uint16_t> reads = DataReads();
     ASSERT_GE(reads.size(), 2u);
     EXPECT_EQ(reads[0], 2);  // the query
@@ -152,7 +153,7 @@ TEST_F(PanicLogTest, ReadFailuresAreRetriedUpToSixTimes) {
   {
     ScratchFolder folder;
     Module().panicReadFails = 6;
-    EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeExtract, 1, 3, false), 0u);
+    EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeExtract, 1, 3, false, SlotNamer()), 0u);
     std::string expected;
     for (int i = 0; i < 6; ++i) expected += retry;
     EXPECT_EQ(card_->TakeOutput(), expected);
@@ -163,7 +164,7 @@ TEST_F(PanicLogTest, ReadFailuresAreRetriedUpToSixTimes) {
     ScratchFolder folder;
     Module().panicReadFails = 7;
     int64_t before = card_->Time();
-    EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeExtract, 1, 3, false), 1u);
+    EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeExtract, 1, 3, false, SlotNamer()), 1u);
     std::string expected;
     for (int i = 0; i < 7; ++i) expected += retry;
     EXPECT_EQ(card_->TakeOutput(), expected);
@@ -187,7 +188,7 @@ TEST_F(PanicLogTest, ExtractCommandFailsWhenAModuleCouldNotBeRead) {
 TEST_F(PanicLogTest, AFullDiskLeavesNoFile) {
   ScratchFolder folder;
   app_test::FileSizeLimit full(1000);
-  EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeExtract, 1, 0, false), 1u);
+  EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeExtract, 1, 0, false, SlotNamer()), 1u);
   EXPECT_EQ(card_->TakeOutput(), "Write failed for log file!\n");
   EXPECT_TRUE(folder.Names().empty());
 }
@@ -197,7 +198,7 @@ TEST_F(PanicLogTest, AFileThatCannotBeCreatedFailsTheExtract) {
   const std::string name = FileName(0);
   std::filesystem::create_directory(name + ".part");  // where the file would be written first
   card_->TakeOutput();
-  EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeExtract, 1, 0, false), 1u);
+  EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeExtract, 1, 0, false, SlotNamer()), 1u);
   EXPECT_EQ(card_->TakeOutput(), Message("Error opening a file. Name: " + name + "."));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{name + ".part"});
 }
@@ -247,7 +248,7 @@ TEST_F(PanicLogTest, ContinuePromptOnlyGoesOnForYes) {
     SCOPED_TRACE(c.input);
     Module().panicSlots = emu::kDefaultPanicSlots;
     card_->SetInput(c.input);
-    EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeErase, 1, 1, false), 0u);
+    EXPECT_EQ(ReadPanicLog(vx_, kSlot, kPanicModeErase, 1, 1, false, SlotNamer()), 0u);
     EXPECT_EQ(card_->TakeOutput(), prompt + c.after);
     EXPECT_EQ(Module().panicSlots[1] == emu::PanicSlotModel{}, c.erased);
   }

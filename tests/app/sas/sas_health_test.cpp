@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/card/page_readers.h"
+#include "app/card/slot_naming.h"
 #include "app/health/health_json.h"
 #include "app/health/health_run.h"
 #include "app/health/health_steps.h"
@@ -67,6 +69,8 @@ class SasHealth : public app_test::SasCard {
     run_.vx = adapter_;
     ASSERT_EQ(GetCardInfo(0, &run_.info), 0u);
     ASSERT_EQ(ReadExtPage221(adapter_, &run_.page221), 0u);
+    names_.emplace();
+    run_.names = &*names_;
     card().TakeOutput();
     Mark();
   }
@@ -94,6 +98,7 @@ class SasHealth : public app_test::SasCard {
   }
   HealthOptions options_{};
   HealthRun run_;
+  std::optional<SlotNamer> names_;
 };
 
 TEST_F(SasHealth, TheTextReport) {
@@ -139,6 +144,8 @@ TEST_F(SasHealth, TheWriterOnItsOwn) {
   // digits only, eccRate with two decimals.
   SasJsonRecord r{};
   r.slot = 4;
+  r.cage = 1;
+  r.location = "Upper";
   std::memcpy(r.serial, " AB-12 cd_9         ", kJsonSerialSize);
   r.unconfigured = true;
   r.warranty = 33;

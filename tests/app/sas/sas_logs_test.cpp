@@ -7,11 +7,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/card/module_scsi.h"
 #include "app/logs/smart_log_collect.h"
+#include "app/card/slot_naming.h"
 #include "app/paniclog/panic_log.h"
 #include "emu/modules/panic_slots.h"
 #include "sas_fixture.h"
@@ -25,7 +27,11 @@ using app_test::ScratchFolder;
 class SasLogs : public app_test::SasCard {
  protected:
   void SetUp() override { StartSas(app_test::SasOnlyHost()); }
-  SmartLogSlot Slot() { return SmartLogSlot{adapter_, ssd_, kSasSlot, 2, "Lower"}; }
+  SmartLogSlot Slot() {
+    if (!names_) names_.emplace();
+    return SmartLogSlot{&*names_, adapter_, ssd_, kSasSlot, 2, "Lower"};
+  }
+  std::optional<SlotNamer> names_;
   // What buffer 17 holds: the dumps of the panic slots that hold one.
   Bytes PanicHistory() {
     Bytes all;
