@@ -9,7 +9,7 @@
 #include "ctl/base/lib_types.h"
 #include "ctl/frames/ioc_frames.h"
 
-inline constexpr uint32_t kCardInfoSize = 756;
+inline constexpr uint32_t kCardInfoSize = 760;
 
 // What the application reads about one card.
 struct CardInfo {
@@ -19,11 +19,15 @@ struct CardInfo {
   AdapterInfoBlock adapterInfo;
   uint8_t iocFacts[ioc_facts_reply::kSize];
   uint8_t mfgPage5[32];      // the first 32 bytes of manufacturing page 5
+  // Whether mfgPage5 was read, as far as the card's first SAS address: when
+  // it was not, the field holds what the caller's record had, not the card's.
+  bool mfgPage5Read;
 };
 static_assert(sizeof(CardInfo) == kCardInfoSize);
 static_assert(offsetof(CardInfo, adapterInfo) == 36);
 static_assert(offsetof(CardInfo, iocFacts) == 660);
 static_assert(offsetof(CardInfo, mfgPage5) == 724);
+static_assert(offsetof(CardInfo, mfgPage5Read) == 756);
 
 // The discovery flags the card library passes: filter on, this card's family.
 inline constexpr uint32_t kCardDiscoveryFlags = 0xA0000000;

@@ -15,13 +15,17 @@ uint32_t CheckCardState(bool* unconfigured, SlotNames* names) {
   if (unconfigured != nullptr) *unconfigured = false;
   uint32_t adapterIndex = SelectedController - 1;
   uint32_t vx = 0;
-  if (LibZKGetVXHandle(adapterIndex, &vx) != 0) {
-    ConsoleDiagnostic("\n%s: Failed getting controller information.\n", kUtilityTitle);
-  }
+  bool told = LibZKGetVXHandle(adapterIndex, &vx) != 0;
+  if (told) ConsoleDiagnostic("\n%s: Failed getting controller information.\n", kUtilityTitle);
   CardInfo info;
   MemSet(&info, 0, sizeof info);
   uint32_t status = GetCardInfo(adapterIndex, &info);
-  if (status != 0) return status;
+  if (status != 0) {
+    // A card whose information cannot be read is said to be so, once: the
+    // commands that stop here have nothing else to show.
+    if (!told) ConsoleDiagnostic("\n%s: Failed getting controller information.\n", kUtilityTitle);
+    return status;
+  }
   const uint32_t subsystem = info.adapterInfo.subsystemDeviceId;
   if (subsystem == kUnconfiguredSubsystemId) {
     if (unconfigured != nullptr) *unconfigured = true;

@@ -79,8 +79,12 @@ void PrintHealthHeader(uint32_t number, const CardInfo& info) {
   // As in the table, the name is read no further than its 16 bytes.
   char name[sizeof info.boardName + 1];
   PrintableString(name, info.boardName, sizeof info.boardName);
-  ConsolePrint("%-10.16s ID = %-2d SAS Address = %07X %01X%08X\n", name, static_cast<int>(number),
-               high >> 4, high & 0xF, low);
+  if (info.mfgPage5Read) {
+    ConsolePrint("%-10.16s ID = %-2d SAS Address = %07X %01X%08X\n", name, static_cast<int>(number),
+                 high >> 4, high & 0xF, low);
+  } else {
+    ConsolePrint("%-10.16s ID = %-2d SAS Address = N/A\n", name, static_cast<int>(number));
+  }
   ConsolePrint("%s\n", kHealthRule);
 }
 

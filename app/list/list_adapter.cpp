@@ -57,6 +57,7 @@ struct AdapterSummary {
   uint32_t deviceId = 0;
   uint32_t subsystemVendorId = 0;
   uint32_t subsystemDeviceId = 0;
+  bool sasRead = false;  // manufacturing page 5 was read: the address is the card's
   uint32_t sasHigh = 0;
   uint32_t sasLow = 0;
   ListVersionTexts versions = {};
@@ -104,8 +105,12 @@ void PrintPciLines(const AdapterSummary& s) {
   ConsolePrint("  PCI DeviceId                           : 0x%X\n", s.deviceId);
   ConsolePrint("  PCI SubSystem DeviceId                 : 0x%X\n", s.subsystemDeviceId);
   ConsolePrint("  PCI SubSystem VendorId                 : 0x%X\n", s.subsystemVendorId);
-  ConsolePrint("  SAS Address                            : %07X %01X%08X\n", s.sasHigh >> 4, s.sasHigh & 0xF,
-               s.sasLow);
+  if (s.sasRead) {
+    ConsolePrint("  SAS Address                            : %07X %01X%08X\n", s.sasHigh >> 4, s.sasHigh & 0xF,
+                 s.sasLow);
+  } else {
+    ConsolePrint("  SAS Address                            : N/A\n");
+  }
 }
 
 // Page 223 when it was read, else the heads of the images in flash.
@@ -241,9 +246,9 @@ void PrintAdapterJson(JsonWriter* json, AdapterSummary s) {
   json->EndObject();
   json->BeginObject("sasAddr");
   FormatString(text, sizeof text, "%07X", s.sasHigh >> 4);
-  json->String("high", text);
+  json->String("high", s.sasRead ? text : "NA");
   FormatString(text, sizeof text, "%01X%08X", s.sasHigh & 0xF, s.sasLow);
-  json->String("low", text);
+  json->String("low", s.sasRead ? text : "NA");
   json->EndObject();
   json->String("pkgVersion", OrJsonNa(s.versions.package));
   json->String("fwVersion", OrJsonNa(s.versions.firmware));
@@ -268,7 +273,11 @@ int PrintAdapterInfo(JsonWriter* json, Page223Buffer* page223, bool* controllerL
   CardInfo info;
   MemSet(&info, 0, sizeof info);
   uint32_t status = GetCardInfo(SelectedController - 1, &info);
-  if (status != 0) return text ? static_cast<int>(status) : kListJsonCardFailed;
+  if (status != 0) {
+    // Nothing of the section can be shown; the listing says why.
+    ConsoleDiagnostic("\n%s: Failed getting controller information.\n", kUtilityTitle);
+    return text ? static_cast<int>(status) : kListJsonCardFailed;
+  }
   // Without its facts the card's devices were found blind (no slots, no
   // protocol): what they would show is not the card's.
   if (!RequireControllerFacts()) {
@@ -296,6 +305,7 @@ int PrintAdapterInfo(JsonWriter* json, Page223Buffer* page223, bool* controllerL
   s.subsystemVendorId = adapter.subsystemVendorId;
   s.subsystemDeviceId = adapter.subsystemDeviceId;
   static_assert(manufacturing_page5::kSasAddressHigh + 4 <= sizeof(CardInfo::mfgPage5));
+  s.sasRead = info.mfgPage5Read;
   s.sasLow = GetLe32(info.mfgPage5, manufacturing_page5::kSasAddressLow);
   s.sasHigh = GetLe32(info.mfgPage5, manufacturing_page5::kSasAddressHigh);
   if (text) {

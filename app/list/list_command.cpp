@@ -53,9 +53,13 @@ int RunList(const ListParams& params) {
   int volume = volumeRuns ? PrintVolumeInfo(json) : 0;
   int devices = PrintPhysicalDevices(params, json, page223);
 
-  // In text mode the sections have shown what they met; the command's
-  // result is whether the card's state could be read.
-  if (text) return static_cast<int>(state);
+  // In text mode the sections have shown what they met, each with a line
+  // for what it could not read: the listing fails when the card's state or
+  // any section could not be read whole.
+  if (text) {
+    if (state != 0) return static_cast<int>(state);
+    return adapter != 0 || volume != 0 || devices != 0 ? 1 : 0;
+  }
   json->EndObject();
   document.Emit();
   return CombineListJsonResult(adapter, volume, devices, !volumeRuns);

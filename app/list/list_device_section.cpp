@@ -173,6 +173,8 @@ struct SectionState {
   int code = 0;
   bool text = true;
   const SlotNamer* names = nullptr;  // the slots as named when the section began
+  bool told = false;        // a line already says why the list is not gathered
+  bool deviceUnread = false;  // a device was left out, with a line saying so
   void Fail(int jsonCode) {
     failed = true;
     code = jsonCode;
@@ -197,6 +199,7 @@ AppBuffer NewRecord(SectionState* s, size_t size) {
   if (!record) {
     ConsoleDiagnostic("\n%s: Insufficient memory.\n", kUtilityTitle);
     s->Fail(kListJsonNoMemory);
+    s->told = true;
   }
   return record;
 }
@@ -207,8 +210,15 @@ void GatherPlainDevices(SectionState* s, const LibHandle* adapter, uint32_t coun
     AppBuffer record = NewRecord(s, kDeviceInfoSize);
     if (!record) return;
     uint32_t size = kDeviceInfoSize;
-    bool keep = QmxGetDeviceInfo(i, adapter, nullptr, record.As<DeviceInfoBlock>(), &size) == kLibOk &&
-                GetLe32(record.get(), device_info::kVolumeHandle) == 0 &&
+    if (QmxGetDeviceInfo(i, adapter, nullptr, record.As<DeviceInfoBlock>(), &size) != kLibOk) {
+      // A device the controller shows but that cannot be read is left out,
+      // never silently: it may be a module, and no slot of it is known.
+      ConsoleDiagnostic("\n%s: Failed getting device information.\n", kUtilityTitle);
+      s->deviceUnread = true;
+      if (s->code == 0) s->code = kListJsonDeviceStepFailed;
+      continue;
+    }
+    bool keep = GetLe32(record.get(), device_info::kVolumeHandle) == 0 &&
                 GetLe32(record.get(), device_info::kDeviceType) != inquiry_data::kTypeUnknown;
     if (keep) list->Add(kListPlainDevice, std::move(record));
   }
@@ -576,6 +586,7 @@ int PrintPhysicalDevices(const ListParams&, JsonWriter* json, const Page223Buffe
   if (!s.failed && QmxGetDeviceCount(&adapter, &count) != kLibOk) {
     ConsoleDiagnostic("\n%s: Failed getting device count.\n", kUtilityTitle);
     s.Fail(kListJsonNoVolume);
+    s.told = true;
   }
 
   DeviceList list;
@@ -583,7 +594,11 @@ int PrintPhysicalDevices(const ListParams&, JsonWriter* json, const Page223Buffe
   if (!s.failed) GatherPlainDevices(&s, &adapter, count, &list);
   if (!s.failed) volumes = GatherMembers(&s, &adapter, &list);
   if (!s.failed) GatherHotSpares(&s, &adapter, &list);
-  if (s.failed) return s.text ? 1 : s.code;
+  if (s.failed) {
+    // Not one module is listed: the section says that it could not be read.
+    if (!s.told) ConsoleDiagnostic("\n%s: Failed getting physical device information.\n", kUtilityTitle);
+    return s.text ? 1 : s.code;
+  }
   std::vector<DeviceListEntry>& entries = list.entries;
   // A card without a volume lists its modules, and says so in its code.
   if (volumes == 0) s.code = kListJsonNoVolume;
@@ -602,6 +617,9 @@ int PrintPhysicalDevices(const ListParams&, JsonWriter* json, const Page223Buffe
     }
   }
   if (!s.text && !entries.empty()) json->EndArray();
-  if (s.text) return s.failed || (s.code != 0 && s.code != kListJsonNoVolume) ? 1 : 0;
+  // A module whose identity, link or identifier could not be read shows so
+  // in its own lines; what fails the text listing is a module left out: one
+  // that could not be read, or the rest of the list after memory ran out.
+  if (s.text) return s.deviceUnread || s.code == kListJsonNoMemory ? 1 : 0;
   return s.code;
 }

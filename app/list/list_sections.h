@@ -51,17 +51,22 @@ enum : int {
 
 // Adapter section. The page-223 buffer is read here and kept for the device
 // section. Text: 0, or the failing read's status; JSON: 0, or 2 when the
-// card information or the card-state check failed. *controllerLost is set
+// card information or the card-state check failed. Card information that
+// cannot be read is said to be so (standard error under JSON). *controllerLost is set
 // when the controller did not answer IOC FACTS: after "Failed getting
 // controller information." (text 1, JSON 2) nothing of the card is printed
 // and the command goes no further.
 int PrintAdapterInfo(JsonWriter* json, Page223Buffer* page223, bool* controllerLost);
 
 // Volume section (only for a configured card whose state could be read).
-// Text: 1 when the card or its volume count cannot be read, else the last
-// volume's read status; JSON: 0, 2, 15 or 18.
+// Text: 1 when the card or its volume count cannot be read, else the read
+// status of a volume that could not be read (after a line saying so), else
+// 0; JSON: 0, 2, 15 or 18.
 int PrintVolumeInfo(JsonWriter* json);
 
-// Device section. Text: 1 when gathering the list or a module step failed,
-// else 0; JSON: 0 or one of the device codes above.
+// Device section. Text: 1 when a module is left out (the list cannot be
+// gathered, a device's information cannot be read, memory runs out), each
+// with a line saying so, else 0 (a module's identity, link or identifier
+// that cannot be read shows in its own lines). JSON: 0 or one of the device
+// codes above.
 int PrintPhysicalDevices(const ListParams& params, JsonWriter* json, const Page223Buffer& page223);

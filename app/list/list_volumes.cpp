@@ -130,9 +130,11 @@ int PrintVolumeInfo(JsonWriter* json) {
   for (uint32_t index = 0; index < count; ++index) {
     MemSet(&table, 0, sizeof table);
     uint32_t read = GetVolumeMemberTable(vx, index, &table);
-    result = static_cast<int>(read);
     if (read != 0) {
-      // An unreadable volume is left out; the listing goes on.
+      // An unreadable volume is left out and the listing goes on, but it
+      // says so: the section is not the card's whole volume information.
+      ConsoleDiagnostic("\n%s: Failed getting volume information.\n", kUtilityTitle);
+      result = static_cast<int>(read);
       code = kListJsonVolumeUnreadable;
       continue;
     }

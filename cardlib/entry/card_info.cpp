@@ -14,6 +14,8 @@ constexpr uint32_t kChipNameAt = manufacturing_page0::kChipName;
 // A page that ends before the board name holds no names to trust.
 constexpr uint32_t kNamesEnd = kBoardNameAt + kNameSize;
 static_assert(kChipNameAt + kNameSize <= kNamesEnd);
+// A page 5 that ends before its first SAS address does not hold it.
+constexpr uint32_t kSasAddressEnd = manufacturing_page5::kSasAddressHigh + 4;
 
 }  // namespace
 
@@ -24,16 +26,19 @@ uint32_t GetCardInfo(uint32_t adapterIndex, CardInfo* info) {
   ZkStrnCopy(boardName, "Corvexium", kNameSize);
   ZkFill(chipName, 0, kNameSize);
   info->adapterIndex = adapterIndex;
+  info->mfgPage5Read = false;
 
   uint32_t size = sizeof(AdapterInfoBlock);
   if (QmxGetAdapterInfo(adapterIndex, nullptr, &info->adapterInfo, &size) != kLibOk) return 1;
   const LibHandle* card = &info->adapterInfo.adapterHandle;
 
   // Neither of these two decides the result: a failed read leaves the field
-  // as the caller's record had it.
+  // as the caller's record had it. Whether the SAS address was read is kept,
+  // so that no reader shows or stores the caller's bytes as the card's.
   size = sizeof(info->mfgPage5);
-  ReadConfigPage(card, 0, kPageTypeManufacturing, manufacturing_page5::kNumber, 0, kReadCurrent, info->mfgPage5,
-                 &size);
+  info->mfgPage5Read = ReadConfigPage(card, 0, kPageTypeManufacturing, manufacturing_page5::kNumber, 0,
+                                      kReadCurrent, info->mfgPage5, &size) == kLibOk &&
+                       size >= kSasAddressEnd;
   size = sizeof(info->iocFacts);
   QmxGetIocFacts(card, info->iocFacts, &size, nullptr);
 

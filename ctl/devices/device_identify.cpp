@@ -19,8 +19,10 @@ constexpr uint16_t kProductTypeMask = 0xF000;
 constexpr uint16_t kProductTypeSas = 0x2000;
 
 // Where the device sits: its SAS device page 0, or, when the controller has
-// no such device (a volume's target), the volume's WWID.
-void ReadLocation(LibContext* context, const LibHandle* adapter, uint16_t devHandle, uint8_t* block) {
+// no such device (a volume's target), the volume's WWID. A device page that
+// cannot be read is a failure: the device's slot is then not known, and a
+// module is never shown under a slot it does not have.
+LibStatus ReadLocation(LibContext* context, const LibHandle* adapter, uint16_t devHandle, uint8_t* block) {
   uint8_t page[sas_device_page0::kSize] = {};
   uint32_t size = sizeof(page);
   LibStatus status = ConfigPageReadCore(context, adapter, kPageAddressForm2 | devHandle, kPageTypeExtended, 0,
@@ -30,15 +32,16 @@ void ReadLocation(LibContext* context, const LibHandle* adapter, uint16_t devHan
     PutLe16(block, device_info::kEnclosureHandle, GetLe16(page, sas_device_page0::kEnclosureHandle));
     PutLe16(block, device_info::kSlot, GetLe16(page, sas_device_page0::kSlot));
     Put8(block, device_info::kPhysicalPort, Get8(page, sas_device_page0::kPhysicalPort));
-    return;
+    return kLibOk;
   }
-  if (status != kLibPageNotPresent) return;
+  if (status != kLibPageNotPresent) return status;
   uint8_t volume[raid_volume_page1::kSize] = {};
   size = sizeof(volume);
   if (ConfigPageReadCore(context, adapter, kPageAddressForm1 | devHandle, kPageTypeRaidVolume, 1, 0, kReadCurrent,
                          volume, &size) == kLibOk) {
     PutLe64(block, device_info::kSasAddress, GetLe64(volume, raid_volume_page1::kWwid));
   }
+  return kLibOk;
 }
 
 }  // namespace
@@ -52,7 +55,8 @@ LibStatus IdentifyDevice(LibContext* context, DeviceRecord* device, AdapterRecor
 
   uint16_t productId = GetLe16(adapter->iocFacts, ioc_facts_reply::kProductId);
   if ((productId & kProductTypeMask) == kProductTypeSas) {
-    ReadLocation(context, &adapterHandle, DeviceDevHandle(device), block);
+    LibStatus status = ReadLocation(context, &adapterHandle, DeviceDevHandle(device), block);
+    if (status != kLibOk) return status;
   }
 
   uint8_t inquiry[scsi_cdb::kInquiryLength] = {};

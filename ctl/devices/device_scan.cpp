@@ -57,9 +57,12 @@ LibStatus IsRaidPhysDisk(LibContext* context, const LibHandle* adapter, uint16_t
   }
 }
 
-// Appends, names and identifies the device record of a target. A target
-// whose identification fails is dropped again; *identified tells how that
-// went.
+// Appends, names and identifies the device record of a target. One failed
+// answer does not lose a device: it is identified again, and a device that
+// still cannot be identified is kept as what is known of it (handle,
+// DevHandle, bus and target) without the identified mark, so that a request
+// for its information identifies it again and fails when that fails, and it
+// is never taken for an empty slot. *identified tells how that went.
 LibStatus AddTarget(LibContext* context, AdapterRecord* adapter, uint16_t devHandle, LibStatus* identified) {
   *identified = kLibFailure;
   LibHandle adapterHandle = adapter->header.handle;
@@ -82,12 +85,8 @@ LibStatus AddTarget(LibContext* context, AdapterRecord* adapter, uint16_t devHan
   PutLe32(block, device_info::kTarget, target);
   Put8(block, device_info::kLun, 0);
   *identified = IdentifyDevice(context, device, adapter);
-  if (*identified != kLibOk) {
-    LibHandle deviceHandle = device->header.handle;
-    RemoveDeviceRecord(context, &deviceHandle);
-    return kLibOk;
-  }
-  device->identified = 1;
+  if (*identified != kLibOk) *identified = IdentifyDevice(context, device, adapter);
+  if (*identified == kLibOk) device->identified = 1;
   return kLibOk;
 }
 
@@ -111,12 +110,14 @@ LibStatus WalkSasDevices(LibContext* context, AdapterRecord* adapter) {
     bool target = (info & sas_device_page0::kInfoTargetBits) != 0;
     bool blocked = Get8(page, sas_device_page0::kAccessStatus) == sas_device_page0::kAccessBlocked;
     bool member = false;
-    if (target && !blocked && adapter->raidCapable) {
+    // A card whose RAID state could not be read may have members: they are
+    // looked for all the same, never listed as bare devices.
+    if (target && !blocked && (adapter->raidCapable || adapter->raidStateUnread)) {
       status = IsRaidPhysDisk(context, &adapterHandle, devHandle, &member);
       if (status != kLibOk) return status;
     }
     if (target && !blocked && !member) {
-      LibStatus identified = kLibOk;  // a device that cannot be identified is left out
+      LibStatus identified = kLibOk;  // a device that cannot be identified is kept unidentified
       status = AddTarget(context, adapter, devHandle, &identified);
       if (status != kLibOk) return status;
     }
@@ -160,7 +161,6 @@ LibStatus AddVolumeTargets(LibContext* context, AdapterRecord* adapter) {
     LibStatus identified = kLibOk;
     status = AddTarget(context, adapter, volumeHandle, &identified);
     if (status != kLibOk) return status;
-    if (identified != kLibOk) return identified;
   }
   return kLibOk;
 }

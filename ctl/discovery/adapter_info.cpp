@@ -64,10 +64,7 @@ LibStatus GetAdapterInfo(LibContext* context, uint32_t index, const LibHandle* a
       CopyIocInformation(info, iocInformation);
       factsCame = TakeAdapterFacts(context, record);
       if (factsCame) record->secondGeneration = IsSecondGenerationChip(record->deviceId);
-      uint32_t raidCapable = 0;
-      IsRaidCapable(context, &handle, &raidCapable);
-      record->raidCapable = raidCapable;
-      info->raidCapable = raidCapable;
+      TakeRaidCapability(context, record);
       record->infoValid = factsCame ? 1 : 0;
     }
     FillIoUnitInfo(context, record);

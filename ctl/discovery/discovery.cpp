@@ -67,10 +67,7 @@ void ProbeNode(LibContext* context, uint32_t nodeIndex, int descriptor) {
     if (!TakeAdapterFacts(context, adapter)) continue;
     adapter->infoValid = 1;
     adapter->devices = nullptr;
-    uint32_t raidCapable = 0;
-    IsRaidCapable(context, &adapter->header.handle, &raidCapable);
-    adapter->raidCapable = raidCapable;
-    info->raidCapable = raidCapable;
+    TakeRaidCapability(context, adapter);
     adapter->secondGeneration = IsSecondGenerationChip(deviceId);
   }
 }

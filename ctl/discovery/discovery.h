@@ -57,6 +57,11 @@ LibStatus GetAdapterInfo(LibContext* context, uint32_t index, const LibHandle* a
 // The flag is 1 when the adapter offers integrated RAID; 96 for a message
 // version below 0x0200.
 LibStatus IsRaidCapable(LibContext* context, const LibHandle* adapter, uint32_t* flag);
+// IsRaidCapable for the adapter, asked once more when its read fails, so
+// that one lost answer does not make a RAID card one without RAID. Stores
+// the flag in the record and its block, and marks the record when the state
+// stayed unread. The status is the last answer's.
+LibStatus TakeRaidCapability(LibContext* context, AdapterRecord* adapter);
 // Copies the IOC information block's fields into the adapter's block (all
 // but the firmware version, which only discovery takes).
 void CopyIocInformation(AdapterInfoBlock* info, const uint8_t* iocInformation);

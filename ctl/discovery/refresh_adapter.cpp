@@ -51,11 +51,14 @@ LibStatus RefreshAdapter(LibContext* context, const LibHandle* adapter) {
   // protocol are not read: the devices would all stand in slot 0. They are
   // looked for once the facts come (GetAdapterInfo).
   if (!AdapterHasFacts(record)) return kLibOk;
+  // A rescan reads again what discovery could not: whether the card runs
+  // integrated RAID decides which of its devices are volume members.
+  if (record->raidStateUnread) TakeRaidCapability(context, record);
   if (!(context->discoveryFlags & kDiscoverSkipDeviceScan)) status = ScanSasDevices(context, adapter);
   if (status == kLibOk && !(context->discoveryFlags & kDiscoverSkipRaidScan) && record->raidCapable) {
     status = ScanRaidConfig(context, adapter);
   }
-  if (status == kLibOk && record->raidCapable) RemoveMemberDevices(context, record);
+  if (status == kLibOk && (record->raidCapable || record->raidStateUnread)) RemoveMemberDevices(context, record);
   return status;
 }
 

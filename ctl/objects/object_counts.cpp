@@ -9,6 +9,15 @@ uint32_t CountList(const Record* head) {
   return count;
 }
 
+// The RAID objects of an adapter whose RAID state could not be read are
+// not known: none is no answer then, and counting them fails.
+LibStatus FindRaidAdapter(LibContext* context, const LibHandle* adapter, AdapterRecord** a) {
+  if (adapter == nullptr) return kLibBadHandle;
+  LibStatus status = FindAdapter(context, adapter, a);
+  if (status == kLibOk && (*a)->raidStateUnread) return kLibFailure;
+  return status;
+}
+
 }  // namespace
 
 LibStatus CountAdapters(LibContext* context, uint32_t* count) {
@@ -25,17 +34,15 @@ LibStatus CountDevices(LibContext* context, const LibHandle* adapter, uint32_t* 
 }
 
 LibStatus CountVolumes(LibContext* context, const LibHandle* adapter, uint32_t* count) {
-  if (adapter == nullptr) return kLibBadHandle;
   AdapterRecord* a = nullptr;
-  LibStatus status = FindAdapter(context, adapter, &a);
+  LibStatus status = FindRaidAdapter(context, adapter, &a);
   if (count != nullptr) *count = status == kLibOk ? CountList(a->volumes) : 0;
   return status;
 }
 
 LibStatus CountHotSpares(LibContext* context, const LibHandle* adapter, uint32_t* count) {
-  if (adapter == nullptr) return kLibBadHandle;
   AdapterRecord* a = nullptr;
-  LibStatus status = FindAdapter(context, adapter, &a);
+  LibStatus status = FindRaidAdapter(context, adapter, &a);
   if (count != nullptr) *count = status == kLibOk ? CountList(a->hotSpares) : 0;
   return status;
 }

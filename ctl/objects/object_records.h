@@ -84,6 +84,10 @@ struct AdapterRecord {
   AdapterInfoBlock info;
   AdapterEventState events;
   uint32_t raidCapable;
+  // IsRaidCapable could not read the card's answer, also when asked again:
+  // raidCapable is then not the card's, and its volumes and hot spares are
+  // not known (counting them fails) until a rescan reads it.
+  bool raidStateUnread;
   uint32_t secondGeneration;
   uint32_t isCard;
   AdapterRecord* next;

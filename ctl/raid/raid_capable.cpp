@@ -23,3 +23,15 @@ LibStatus IsRaidCapable(LibContext* context, const LibHandle* adapter, uint32_t*
   if (!(flags & io_unit_page1::kFlagIntegratedRaidDisabled) && flag != nullptr) *flag = 1;
   return kLibOk;
 }
+
+LibStatus TakeRaidCapability(LibContext* context, AdapterRecord* adapter) {
+  LibHandle handle = adapter->header.handle;
+  uint32_t flag = 0;
+  LibStatus status = IsRaidCapable(context, &handle, &flag);
+  if (status != kLibOk && status != kLibMessageVersionTooLow) status = IsRaidCapable(context, &handle, &flag);
+  adapter->raidCapable = flag;
+  adapter->info.raidCapable = flag;
+  // A controller too old for integrated RAID has answered: it has none.
+  adapter->raidStateUnread = status != kLibOk && status != kLibMessageVersionTooLow;
+  return status;
+}

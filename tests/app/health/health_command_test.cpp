@@ -354,6 +354,30 @@ TEST_F(HealthRunTest, ControllerNotAccessible) {
   EXPECT_EQ(errors_, message);
 }
 
+// The card record that the card-state check reads cannot be read: the run
+// ends and says so (on standard error under JSON), never in silence.
+TEST_F(HealthRunTest, CardInformationThatCannotBeReadIsSaid) {
+  const std::string message = "\n" + app_test::kTitle + ": Failed getting controller information.\n";
+  // What the start-up and the dispatcher read of manufacturing page 0; the
+  // card state's reading of the card record is the next.
+  Install(emu::DefaultHost());
+  RunProgram({"-c", "1", "-showvpd", "extra"});
+  int before = PageRequests(9, 0);
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json);
+    Install(emu::DefaultHost());
+    FailPageAfter(9, 0, before);
+    ProgramRun run = Run(json ? std::vector<std::string>{"-json"} : std::vector<std::string>{});
+    EXPECT_EQ(run.status, 1);
+    if (json) {
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(errors_, message);
+    } else {
+      EXPECT_EQ(run.output, Banner() + message + app_test::Message("Error executing command -health."));
+    }
+  }
+}
+
 TEST_F(HealthRunTest, InvalidBoardTypeEndsTheRun) {
   emu::HostModel host = emu::DefaultHost();
   emu::AdapterModel& a = *host.FirstAdapter();

@@ -328,9 +328,11 @@ TEST_F(ListSectionTest, NumaFromTheIocCapabilities) {
   }
 }
 
-TEST_F(ListSectionTest, CardInformationFailurePrintsNothing) {
+// Card information that cannot be read leaves the section out, with a line
+// that says so.
+TEST_F(ListSectionTest, CardInformationFailureIsSaid) {
   SelectedController = 2;  // no such card
-  EXPECT_EQ(AdapterText(), "");
+  EXPECT_EQ(AdapterText(), "\n" + app_test::kTitle + ": Failed getting controller information.\n");
   EXPECT_NE(result_, 0);
   EXPECT_EQ(AdapterJson(), "{}");
   EXPECT_EQ(result_, kListJsonCardFailed);

@@ -1,7 +1,9 @@
 // The device scan and the identification of each device: which targets
 // become device records, what their blocks hold, and what a request for a
 // device's information copies.
+#include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "ctl/base/byte_order.h"
 #include "ctl/devices/device_scan.h"
@@ -165,6 +167,52 @@ TEST_F(DeviceScan, AVolumeNamedTwiceIsOneTarget) {
   EXPECT_EQ(DeviceHandles(FirstAdapterRecord()), (std::vector<uint16_t>{0x0040}));
 }
 
+// One failed answer during a module's identification (its SAS device page
+// 0, or any of its SCSI commands) loses no module and moves none: it is
+// identified again, and each module stands once, in its own slot.
+TEST_F(DeviceScan, OneFailedAnswerLosesNoModuleAndMovesNone) {
+  const std::map<uint16_t, uint16_t> slotOf = {{0x0009, 4}, {0x000A, 5}, {0x000B, 6}, {0x000C, 7}};
+  std::vector<emu::Fault> faults;
+  // The walk and the identification read SAS device page 0 in turn: the
+  // odd reads are the modules' own pages.
+  for (int skip : {1, 3, 5, 7}) {
+    emu::Fault page;
+    page.kind = emu::FaultKind::kAnswer;
+    page.function = 0x04;
+    page.iocStatus = 0x0004;
+    page.pageType = 15;
+    page.extType = 0x12;
+    page.action = 1;  // the reads, not the header steps
+    page.times = 1;
+    page.skip = skip;
+    faults.push_back(page);
+  }
+  // Each of the five SCSI commands that identify a module, for each module.
+  for (int skip = 0; skip < 20; ++skip) {
+    emu::Fault command;
+    command.kind = emu::FaultKind::kIoctlError;
+    command.request = kCommandRequest;
+    command.function = 0x00;
+    command.errorNumber = EIO;
+    command.times = 1;
+    command.skip = skip;
+    faults.push_back(command);
+  }
+  for (const emu::Fault& fault : faults) {
+    SCOPED_TRACE(testing::Message() << "function " << fault.function << " skip " << fault.skip);
+    Start(CardFile("unconfigured"));
+    card().ArmFault(fault);
+    ASSERT_EQ(Discover(), kLibOk);
+    std::vector<uint16_t> handles = DeviceHandles(FirstAdapterRecord());
+    EXPECT_EQ(handles, (std::vector<uint16_t>{0x0009, 0x000A, 0x000B, 0x000C}));
+    for (const DeviceRecord* d = FirstAdapterRecord()->devices; d != nullptr; d = d->next) {
+      EXPECT_EQ(d->identified, 1u);
+      EXPECT_EQ(Le16(Block(d), 50), slotOf.at(DeviceDevHandle(d)));
+    }
+    EXPECT_TRUE(card().model().faults.empty());  // the fault was spent
+  }
+}
+
 TEST_F(DeviceScan, BlockOfAScannedModule) {
   StartScannedCard(CardFile("unconfigured"));
   const DeviceRecord* d = FirstAdapterRecord()->devices;
@@ -306,7 +354,10 @@ TEST_F(Identification, FailedCommandsAndStatuses) {
   }
 }
 
-TEST_F(Identification, ScanDropsADeviceThatCannotBeIdentified) {
+// A device that cannot be identified, asked twice, is kept as what is known
+// of it and without the identified mark: a request for its information
+// tries again and fails, so it is never taken for an empty slot.
+TEST_F(Identification, ScanKeepsADeviceThatCannotBeIdentifiedUnidentified) {
   card().model().FirstAdapter()->raid = emu::RaidModel{};
   card().model().FirstAdapter()->pages.erase(emu::PageKey{15, 0, 0x12, 0x0021});
   for (uint16_t devHandle : {0x0009, 0x000A, 0x000B, 0x000C}) targets_[devHandle] = FakeDisk{};
@@ -314,7 +365,18 @@ TEST_F(Identification, ScanDropsADeviceThatCannotBeIdentified) {
   targets_[0x000B].status["READ CAPACITY"] = 0x08;
   RemoveDeviceRecord(context(), &device_->header.handle);
   EXPECT_EQ(ScanSasDevices(context(), &adapter_), kLibOk);
-  EXPECT_EQ(DeviceHandles(FirstAdapterRecord()), (std::vector<uint16_t>{0x0009, 0x000C}));
+  EXPECT_EQ(DeviceHandles(FirstAdapterRecord()), (std::vector<uint16_t>{0x0009, 0x000A, 0x000B, 0x000C}));
+  EXPECT_EQ(targets_.Count("READ CAPACITY"), 4u + 2u);  // each failing device asked again, once
+  for (const DeviceRecord* d = FirstAdapterRecord()->devices; d != nullptr; d = d->next) {
+    uint16_t devHandle = DeviceDevHandle(d);
+    SCOPED_TRACE(devHandle);
+    bool fails = devHandle == 0x000A || devHandle == 0x000B;
+    EXPECT_EQ(d->identified, fails ? 0u : 1u);
+    DeviceInfoBlock block{};
+    uint32_t size = sizeof(block);
+    LibHandle handle = d->header.handle;
+    EXPECT_EQ(QmxGetDeviceInfo(0, &adapter_, &handle, &block, &size) == kLibOk, !fails);
+  }
 }
 
 TEST_F(Identification, InformationOnRequestIdentifiesFirstAndCopiesUpToTheSize) {

@@ -533,5 +533,64 @@ TEST_F(Discovery, MemberWalkEndsOnAPageThatPointsBackAtItself) {
   EXPECT_EQ(FindDevice(context(), &device, &found, nullptr), kLibOk);
 }
 
+// IO unit page 1 (whether the card runs integrated RAID) refused `times`
+// times, header and read alike.
+emu::Fault RaidPageRefused(int times) {
+  emu::Fault fault;
+  fault.kind = emu::FaultKind::kAnswer;
+  fault.function = 0x04;
+  fault.iocStatus = 0x0004;
+  fault.pageType = 0;
+  fault.pageNumber = 1;
+  fault.times = times;
+  return fault;
+}
+
+// One refused read of the RAID state at discovery does not make the RAID
+// card one without RAID: the page is read again. When it stays unreadable
+// the card's volumes and hot spares are not known (counting them fails,
+// where "none" would be an answer), and a rescan reads the page again.
+TEST_F(Discovery, AnUnreadRaidStateIsReadAgainAndNeverTakenForNone) {
+  struct Case {
+    const char* what;
+    int refusals;
+    bool known;
+  } cases[] = {{"refused once", 1, true},
+               // asked twice when the adapter is found and twice by its scan
+               {"refused at every ask of discovery", 4, false},
+               {"refused always", -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(CardFile("degraded"));
+    card().ArmFault(RaidPageRefused(c.refusals));
+    ASSERT_EQ(Discover(), kLibOk);
+    AdapterRecord* a = FirstAdapterRecord();
+    LibHandle handle = a->header.handle;
+    uint32_t volumes = 9;
+    uint32_t spares = 9;
+    if (c.known) {
+      EXPECT_EQ(a->raidCapable, 1u);
+      EXPECT_EQ(QmxCountVolumes(&handle, &volumes), kLibOk);
+      EXPECT_EQ(volumes, 1u);
+      continue;
+    }
+    EXPECT_NE(QmxCountVolumes(&handle, &volumes), kLibOk);
+    EXPECT_EQ(volumes, 0u);
+    EXPECT_NE(QmxCountHotSpares(&handle, &spares), kLibOk);
+    // The rescan asks again: the page that answers now gives the card's
+    // volume; one that still does not leaves the volumes unknown.
+    EXPECT_EQ(QmxRefreshAdapter(&handle), kLibOk);
+    if (c.refusals == -1) {
+      EXPECT_NE(QmxCountVolumes(&handle, &volumes), kLibOk);
+    } else {
+      EXPECT_EQ(a->raidCapable, 1u);
+      EXPECT_EQ(a->info.raidCapable, 1u);
+      EXPECT_EQ(QmxCountVolumes(&handle, &volumes), kLibOk);
+      EXPECT_EQ(volumes, 1u);
+      EXPECT_EQ(QmxCountHotSpares(&handle, &spares), kLibOk);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ctltest
