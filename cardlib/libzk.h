@@ -9,7 +9,7 @@
 #include "ctl/base/lib_types.h"
 #include "ctl/frames/ioc_frames.h"
 
-inline constexpr uint32_t kCardInfoSize = 756;
+inline constexpr uint32_t kCardInfoSize = 760;
 
 // What the application reads about one card.
 struct CardInfo {
@@ -19,6 +19,7 @@ struct CardInfo {
   AdapterInfoBlock adapterInfo;
   uint8_t iocFacts[ioc_facts_reply::kSize];
   uint8_t mfgPage5[32];      // the first 32 bytes of manufacturing page 5
+  bool iocFactsRead;         // iocFacts holds a reply the controller gave
 };
 static_assert(sizeof(CardInfo) == kCardInfoSize);
 static_assert(offsetof(CardInfo, adapterInfo) == 36);
