@@ -236,6 +236,43 @@ TEST_F(DumpAdapterTest, NothingIsLostAboveMaxDevHandle) {
   }
 }
 
+// A kind of page the controller refuses (IOCStatus 0x0004, at its size
+// query too) is noted in the file once and the dump fails; one it does not
+// have (0x0022) is simply absent. Either way the dump goes on.
+TEST_F(DumpAdapterTest, ARefusedPageKindIsNotedAnAbsentOneIsNot) {
+  struct Case {
+    uint8_t extType;
+    const char* name;
+    const char* written;  // a block of the kind without the fault
+  };
+  const Case cases[] = {
+      {0x18, "SASPortPage0", "\nSASPortPage0 / 04\n"},
+      {0x15, "SASEnclosurePage0", "\nSASEnclosurePage0 / 01\n"},
+      {0x13, "SASPHYPage0", "\nSASPHYPage0 /0004\n"},
+  };
+  const std::string note = "\nUlvane Corvexium Management Utility: Failed to dump ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartWith(0x00001A5C);
+    EXPECT_TRUE(Has(Dump(), c.written));
+
+    StartWith(0x00001A5C);
+    card().AnswerConfigPage(15, 0, c.extType, 0x0004, 0);
+    std::string text = Dump(1);
+    EXPECT_EQ(CountOf(text, note + c.name + " \n"), 1u);
+    EXPECT_FALSE(Has(text, c.written));
+    EXPECT_TRUE(Has(text, "\nControllerLogPage0\n"));
+    EXPECT_TRUE(Has(text, "\nSMART Values for SSD 0007\n"));
+
+    StartWith(0x00001A5C);
+    card().RemovePage(15, 0, c.extType);
+    text = Dump();
+    EXPECT_FALSE(Has(text, note));
+    EXPECT_FALSE(Has(text, c.written));
+    EXPECT_TRUE(Has(text, "\nControllerLogPage0\n"));
+  }
+}
+
 TEST_F(DumpAdapterTest, AFileThatCannotBeCreated) {
   StartWith(0x00001A5C);
   EXPECT_EQ(DumpAdapter(0, "no-such-folder/dump.txt"), 1u);
