@@ -22,6 +22,7 @@ struct CardInfo {
   // Whether mfgPage5 was read, as far as the card's first SAS address: when
   // it was not, the field holds what the caller's record had, not the card's.
   bool mfgPage5Read;
+  bool iocFactsRead;         // iocFacts holds a reply the controller gave
 };
 static_assert(sizeof(CardInfo) == kCardInfoSize);
 static_assert(offsetof(CardInfo, adapterInfo) == 36);

@@ -58,6 +58,11 @@ uint32_t DumpFixedFamily(const PageDumpTarget& target, uint8_t pageType, uint8_t
 
 }  // namespace
 
+bool PageAbsent(const PageDumpTarget& target) {
+  if (target.iocStatus == nullptr) return false;
+  return *target.iocStatus == kIocStatusConfigInvalidPage || *target.iocStatus == kIocStatusConfigInvalidType;
+}
+
 bool DumpConfigPageHex(uint32_t file, const char* title, const uint8_t* page, uint32_t size) {
   uint32_t announced = 0;
   if (size >= page_header::kSize) {
@@ -77,7 +82,9 @@ uint32_t DumpConfigPage(const PageDumpTarget& target, uint8_t pageType, uint8_t 
   uint16_t length = 0;
   if (GetCfgPageHeader(target.adapter, pageType, pageNumber, extType, pageAddress, &length, target.iocStatus,
                        target.iocLogInfo) != 1) {
-    return 1;  // the controller does not have the page
+    if (PageAbsent(target)) return 1;
+    NoteLeftOut(target.sink(), title);
+    return 0;
   }
   AppBuffer page(length);
   if (length == 0 || !page) {
@@ -87,9 +94,7 @@ uint32_t DumpConfigPage(const PageDumpTarget& target, uint8_t pageType, uint8_t 
   uint32_t got = 0;
   if (GetCfgPage(target.adapter, pageType, pageNumber, extType, length, action, page.get(), pageAddress,
                  target.iocStatus, target.iocLogInfo, &got) != 1) {
-    char note[160] = {};
-    FormatString(note, sizeof note, "\n%s: Failed to dump %s \n", kUtilityTitle, title.c_str());
-    Note(target, note);
+    NoteLeftOut(target.sink(), title);
     return 0;
   }
   DumpConfigPageHex(target.file, title.c_str(), page.get(), got);
@@ -156,15 +161,17 @@ uint32_t DumpControllerLogPages(const PageDumpTarget& target) {
   return DumpFixedFamily(target, kPageTypeExtended, kExtPageLog, kPages);
 }
 
-void DumpAllConfigPages(const PageDumpTarget& target, bool integratedRaid) {
+void DumpAllConfigPages(const PageDumpTarget& target, IntegratedRaid raid) {
   DumpManufacturingPages(target);
   DumpIoUnitPages(target);
   DumpIocPages(target);
   DumpBiosPages(target);
-  if (integratedRaid) {
+  if (raid == IntegratedRaid::kYes) {
     DumpRaidVolumePages(target);
     DumpRaidPhysDiskPages(target);
     DumpRaidConfigPages(target);
+  } else if (raid == IntegratedRaid::kNotRead) {
+    NoteLeftOut(target.sink(), "the RAID pages: the controller's capabilities could not be read");
   }
   DumpEthernetPages(target);
   DumpSasIoUnitPages(target);

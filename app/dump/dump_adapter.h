@@ -12,6 +12,8 @@ struct DumpOptions {
 };
 
 // Writes the dump of the adapter to the file (created or truncated). 0; 1
-// when the file cannot be opened or a module's protocol cannot be read;
-// the module count's failure otherwise. The file is closed on every path.
+// when the file cannot be opened or written whole, or when a part could not
+// be read (a module, a reply, a page: each is noted in the file, and a line
+// on the console says so); the module count's failure otherwise. The file
+// is closed on every path.
 uint32_t DumpAdapter(uint32_t adapterIndex, const char* fileName);

@@ -57,6 +57,12 @@ std::string Title(const char* format, uint32_t module) {
   return title;
 }
 
+std::string Title(const char* format, uint32_t page, uint32_t module) {
+  char title[128] = {};
+  FormatString(title, sizeof title, format, page, module);
+  return title;
+}
+
 std::string LogTitle(const DumpLogRow& row, uint32_t module) {
   char title[128] = {};
   if (row.title[0] == '\0') {
@@ -94,24 +100,38 @@ const DumpLogRow& DumpLogTableRow(uint32_t row) {
   return kTable.rows[row < kDumpLogRows ? row : 0];
 }
 
-void DumpAtaIdentify(uint32_t vxHandle, uint32_t ssdHandle, uint32_t file) {
-  uint8_t identify[kIdentifySize] = {};
-  AtaIdentifyDevice(vxHandle, ssdHandle, identify);
-  DumpHexBlock(file, identify, sizeof identify,
-               Title("ATA IDENTIFY DEVICE for SSD %04x \n", ModuleNumber(ssdHandle)).c_str());
+// The data under its title when it was read, else the note in its place.
+void WriteOrNote(const DumpSink& sink, bool read, const uint8_t* data, uint32_t length, const std::string& title) {
+  if (read) {
+    DumpHexBlock(sink.file, data, length, title.c_str());
+  } else {
+    NoteLeftOut(sink, title);
+  }
 }
 
-void DumpSataSmart(uint32_t vxHandle, uint32_t ssdHandle, uint32_t file) {
+void DumpAtaIdentify(uint32_t vxHandle, uint32_t ssdHandle, const DumpSink& sink) {
+  uint8_t identify[kIdentifySize] = {};
+  bool read = AtaIdentifyDevice(vxHandle, ssdHandle, identify) == 0;
+  WriteOrNote(sink, read, identify, sizeof identify,
+              Title("ATA IDENTIFY DEVICE for SSD %04x \n", ModuleNumber(ssdHandle)));
+}
+
+void DumpSataSmart(uint32_t vxHandle, uint32_t ssdHandle, const DumpSink& sink) {
+  uint32_t file = sink.file;
   uint32_t module = ModuleNumber(ssdHandle);
   uint8_t smart[kAtaSectorSize] = {};
-  SmartReadDataAlt(vxHandle, ssdHandle, smart, sizeof smart);
-  DumpHexBlock(file, smart, sizeof smart, Title("SMART Values for SSD %04x\n", module).c_str());
+  bool read = SmartReadDataAlt(vxHandle, ssdHandle, smart, sizeof smart) == 0;
+  WriteOrNote(sink, read, smart, sizeof smart, Title("SMART Values for SSD %04x\n", module));
   MemSet(smart, 0, sizeof smart);
-  SmartReadThresholds(vxHandle, ssdHandle, smart, sizeof smart);
-  DumpHexBlock(file, smart, sizeof smart, Title("SMART Threshold for SSD %04x\n", module).c_str());
+  read = SmartReadThresholds(vxHandle, ssdHandle, smart, sizeof smart) == 0;
+  WriteOrNote(sink, read, smart, sizeof smart, Title("SMART Threshold for SSD %04x\n", module));
 
   uint8_t directory[kAtaSectorSize] = {};
-  if (ReadAtaLog(vxHandle, ssdHandle, kLogDirectory, 1, directory, sizeof directory, 0) != 0) return;
+  if (ReadAtaLog(vxHandle, ssdHandle, kLogDirectory, 1, directory, sizeof directory, 0) != 0) {
+    // Without the directory no log can be sized: every log is left out.
+    NoteLeftOut(sink, LogTitle({kLogDirectory, ""}, module));
+    return;
+  }
   for (uint32_t r = 0; r < kDumpLogRows; ++r) {
     const DumpLogRow& row = DumpLogTableRow(r);
     uint32_t pages = GetLe16(directory, 2u * row.address);
@@ -124,33 +144,32 @@ void DumpSataSmart(uint32_t vxHandle, uint32_t ssdHandle, uint32_t file) {
     }
     AppBuffer log(static_cast<size_t>(pages) * kAtaSectorSize);
     if (!log) return;
-    if (ReadAtaLog(vxHandle, ssdHandle, row.address, pages, log.get(), pages * kAtaSectorSize, 0) == 0) {
-      DumpHexBlock(file, log.get(), pages * kAtaSectorSize, title.c_str());
-    }
+    read = ReadAtaLog(vxHandle, ssdHandle, row.address, pages, log.get(), pages * kAtaSectorSize, 0) == 0;
+    WriteOrNote(sink, read, log.get(), pages * kAtaSectorSize, title);
   }
 }
 
-void DumpSasModule(uint32_t ssdHandle, uint32_t file) {
+void DumpSasModule(uint32_t ssdHandle, const DumpSink& sink) {
+  uint32_t file = sink.file;
   uint32_t module = ModuleNumber(ssdHandle);
   uint8_t data[kScsiReadSize] = {};
-  if (ScsiInquiryStd(ssdHandle, data) == 0) {
-    DumpHexBlock(file, data, sizeof data, Title("SAS INQUIRY for SSD %04x \n", module).c_str());
-  }
+  WriteOrNote(sink, ScsiInquiryStd(ssdHandle, data) == 0, data, sizeof data,
+              Title("SAS INQUIRY for SSD %04x \n", module));
 
   uint8_t list[kScsiReadSize] = {};
   if (!VpdPage(ssdHandle, 0, list)) {
     DumpText(file, "\n" + Title("FAILED TO GET SAS VPD PAGE INFO for SSD %04x \n", module) + "\n");
+    if (sink.leftOut != nullptr) *sink.leftOut = true;
   } else {
     uint32_t count = list[kPageListCount];
     for (uint32_t i = 0; i < count && kPageList + i < sizeof list; ++i) {
       uint8_t page = list[kPageList + i];
       MemSet(data, 0, sizeof data);
       if (VpdPage(ssdHandle, page, data)) {
-        char title[96] = {};
-        FormatString(title, sizeof title, "SAS VPD PAGE 0x%X for SSD %04x \n", page, module);
-        DumpHexBlock(file, data, sizeof data, title);
+        DumpHexBlock(file, data, sizeof data, Title("SAS VPD PAGE 0x%X for SSD %04x \n", page, module).c_str());
       } else {
         ConsolePrint("SAS VPD Pages for SSD %04x could not be dumped!\n", module);
+        NoteLeftOut(sink, Title("SAS VPD PAGE 0x%X for SSD %04x", page, module));
       }
     }
   }
@@ -162,11 +181,13 @@ void DumpSasModule(uint32_t ssdHandle, uint32_t file) {
     DumpHexBlock(file, data, sizeof data, Title("SAS MODE PAGES for SSD %04x \n", module).c_str());
   } else {
     ConsolePrint("SAS MODE Pages for SSD %04x could not be dumped!\n", module);
+    NoteLeftOut(sink, Title("SAS MODE PAGES for SSD %04x", module));
   }
 
   MemSet(list, 0, sizeof list);
   if (!LogSensePage(ssdHandle, 0, list)) {
     ConsolePrint("SAS LOG Pages for SSD %04x could not be dumped!\n", module);
+    NoteLeftOut(sink, Title("SAS LOG PAGE 0x%X for SSD %04x", 0, module));
     return;
   }
   uint32_t count = list[kPageListCount];
@@ -174,11 +195,10 @@ void DumpSasModule(uint32_t ssdHandle, uint32_t file) {
     uint8_t page = list[kPageList + i] & kPageCodeMask;
     MemSet(data, 0, sizeof data);
     if (LogSensePage(ssdHandle, page, data)) {
-      char title[96] = {};
-      FormatString(title, sizeof title, "SAS LOG PAGE 0x%X for SSD %04x \n", page, module);
-      DumpHexBlock(file, data, sizeof data, title);
+      DumpHexBlock(file, data, sizeof data, Title("SAS LOG PAGE 0x%X for SSD %04x \n", page, module).c_str());
     } else {
       ConsolePrint("SAS LOG Pages for SSD %04x could not be dumped!\n", module);
+      NoteLeftOut(sink, Title("SAS LOG PAGE 0x%X for SSD %04x", page, module));
     }
   }
 }

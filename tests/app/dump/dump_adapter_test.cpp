@@ -65,9 +65,10 @@ TEST_F(DumpAdapterTest, TheRaidFamiliesOnlyWithIntegratedRaid) {
   }
 }
 
-// PORT FACTS of port 0 (the card's one port); when it fails the page
-// sections are skipped and the dump goes on with the modules.
-TEST_F(DumpAdapterTest, PortFactsOfPortZeroAndItsFailureSkipsThePages) {
+// PORT FACTS of port 0 (the card's one port); when it fails the file says
+// so in its place, and the pages, which do not depend on it, and the
+// modules are written all the same; the dump fails.
+TEST_F(DumpAdapterTest, PortFactsOfPortZeroAndItsFailureIsNoted) {
   StartWith(0x00001A5C);
   std::string text = Dump();
   auto facts = Commands(kPortFacts);
@@ -77,15 +78,20 @@ TEST_F(DumpAdapterTest, PortFactsOfPortZeroAndItsFailureSkipsThePages) {
 
   StartWith(0x00001A5C);
   card().FailIoctl(0xC0484C14, 5, -1, kPortFacts);  // the COMMAND ioctl of PORT FACTS: EIO
-  text = Dump();
-  EXPECT_FALSE(Has(text, "PortFactsReply"));
+  text = Dump(1);
+  EXPECT_FALSE(Has(text, "\nPortFactsReply\n"));
   EXPECT_TRUE(Has(text, "\nIOCFactsReply\n"));
-  for (const char* page : {"ManufacturingPage", "IOUnitPage", "IO Unit Page 2 is obsolete", "RAIDVolumePage0",
-                           "SASIOUnitPage", "SASDevicePage0", "DriverMappingPage0"}) {
-    EXPECT_FALSE(Has(text, page)) << page;
+  EXPECT_TRUE(Has(text, "\nUlvane Corvexium Management Utility: Failed to dump PortFactsReply \n\nManufacturingPage0\n"));
+  for (const char* page : {"\nIOUnitPage0\n", "IO Unit Page 2 is obsolete", "\nRAIDVolumePage0 / 0040\n",
+                           "\nSASIOUnitPage0\n", "\nSASDevicePage0 / 0009\n", "\nDriverMappingPage0 / 0007\n"}) {
+    EXPECT_TRUE(Has(text, page)) << page;
   }
   EXPECT_TRUE(Has(text, "\nATA IDENTIFY DEVICE for SSD 0004 \n"));
   EXPECT_TRUE(Has(text, "\nSMART Values for SSD 0007\n"));
+  EXPECT_EQ(card().TakeOutput(),
+            "\nUlvane Corvexium Management Utility: Insufficient memory.\n"
+            "\nUlvane Corvexium Management Utility: Some data could not be read: " + Path() +
+                " notes each part left out.\n");
 }
 
 TEST_F(DumpAdapterTest, AReplyCutShortIsWrittenAsFarAsItCame) {
@@ -157,29 +163,32 @@ std::vector<uint8_t> ExtendedPage(uint8_t extType, size_t bytes, size_t at, uint
 }
 
 // A page that answers 0 or points back ends its walk there, without being
-// written: each family keeps the instances before it.
+// written: each family keeps the instances before it. The library cannot
+// tell which slots the volume's members are in when the disks' walk goes
+// back: those slots are named as not read, and the dump fails.
 TEST_F(DumpAdapterTest, AWalkEndsAtAHandleThatDoesNotMoveForward) {
   struct Case {
     const char* what;
     void (*change)(emu::AdapterModel&);
     const char* title;
     uint32_t written;
+    uint32_t result;
   };
   const Case cases[] = {
       {"slot 6's device page answers 0", [](emu::AdapterModel& a) { a.modules[2].pageDevHandle = 0; },
-       "SASDevicePage0 / ", 2},
+       "SASDevicePage0 / ", 2, 0},
       {"slot 6's device page points back", [](emu::AdapterModel& a) { a.modules[2].pageDevHandle = 0x0009; },
-       "SASDevicePage0 / ", 2},
+       "SASDevicePage0 / ", 2, 0},
       {"the volume page answers 0", [](emu::AdapterModel& a) { a.raid.volumes[0].pageDevHandle = 0; },
-       "RAIDVolumePage", 0},
+       "RAIDVolumePage", 0, 0},
       {"disk 3's page names disk 1", [](emu::AdapterModel& a) { a.raid.disks[3].pageNumber = 1; },
-       "RAIDPhysicalDiskPage0 / ", 3},
+       "RAIDPhysicalDiskPage0 / ", 3, 1},
       {"the enclosure page answers 0",
        [](emu::AdapterModel& a) {
          std::vector<uint8_t> page = ExtendedPage(0x15, 40, 22, 0);
          a.pages[emu::PageKey{15, 0, 0x15, 1}] = emu::ConfigPage{page, page, page};
        },
-       "SASEnclosurePage0 / ", 0},
+       "SASEnclosurePage0 / ", 0, 0},
   };
   for (const Case& c : cases) {
     emu::HostModel host = emu::DefaultHost();
@@ -187,7 +196,8 @@ TEST_F(DumpAdapterTest, AWalkEndsAtAHandleThatDoesNotMoveForward) {
     c.change(*host.FirstAdapter());
     Start(std::move(host));
     SelectedController = 1;
-    std::string text = Dump();
+    std::string text = Dump(c.result);
+    EXPECT_EQ(Has(text, ": Failed to dump the module in slot 0 \n"), c.result != 0) << c.what;
     EXPECT_EQ(CountOf(text, c.title), c.written) << c.what;
     EXPECT_TRUE(Has(text, "\nDriverMappingPage0 / 0007\n")) << c.what;  // the dump goes on
   }
@@ -223,6 +233,43 @@ TEST_F(DumpAdapterTest, NothingIsLostAboveMaxDevHandle) {
     SelectedController = 1;
     std::string text = Dump();
     EXPECT_EQ(CountOf(text, c.title), c.written);
+  }
+}
+
+// A kind of page the controller refuses (IOCStatus 0x0004, at its size
+// query too) is noted in the file once and the dump fails; one it does not
+// have (0x0022) is simply absent. Either way the dump goes on.
+TEST_F(DumpAdapterTest, ARefusedPageKindIsNotedAnAbsentOneIsNot) {
+  struct Case {
+    uint8_t extType;
+    const char* name;
+    const char* written;  // a block of the kind without the fault
+  };
+  const Case cases[] = {
+      {0x18, "SASPortPage0", "\nSASPortPage0 / 04\n"},
+      {0x15, "SASEnclosurePage0", "\nSASEnclosurePage0 / 01\n"},
+      {0x13, "SASPHYPage0", "\nSASPHYPage0 /0004\n"},
+  };
+  const std::string note = "\nUlvane Corvexium Management Utility: Failed to dump ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartWith(0x00001A5C);
+    EXPECT_TRUE(Has(Dump(), c.written));
+
+    StartWith(0x00001A5C);
+    card().AnswerConfigPage(15, 0, c.extType, 0x0004, 0);
+    std::string text = Dump(1);
+    EXPECT_EQ(CountOf(text, note + c.name + " \n"), 1u);
+    EXPECT_FALSE(Has(text, c.written));
+    EXPECT_TRUE(Has(text, "\nControllerLogPage0\n"));
+    EXPECT_TRUE(Has(text, "\nSMART Values for SSD 0007\n"));
+
+    StartWith(0x00001A5C);
+    card().RemovePage(15, 0, c.extType);
+    text = Dump();
+    EXPECT_FALSE(Has(text, note));
+    EXPECT_FALSE(Has(text, c.written));
+    EXPECT_TRUE(Has(text, "\nControllerLogPage0\n"));
   }
 }
 

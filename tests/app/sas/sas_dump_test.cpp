@@ -27,7 +27,8 @@ class SasDump : public app_test::SasCard {
     uint32_t size = 0;
     uint32_t file = FileOpen(path.c_str(), "w", &size);
     EXPECT_NE(file, kInvalidFileHandle);
-    DumpSasModule(ssd_, file);
+    leftOut_ = false;
+    DumpSasModule(ssd_, DumpSink{file, &leftOut_});
     FileClose(file);
     file = FileOpen(path.c_str(), "r", &size);
     std::string text(size, '\0');
@@ -68,6 +69,7 @@ class SasDump : public app_test::SasCard {
   }
   static Bytes LogSense(uint8_t page) { return {0x4D, 0, static_cast<uint8_t>(0x40 | page), 0, 0, 0, 0, 0x10, 0x00, 0}; }
   const Bytes kModeSense = {0x5A, 0, 0x3F, 0, 0, 0, 0, 0x10, 0x00, 0};
+  bool leftOut_ = false;  // what the last Dump() marked
   std::string Module() {
     char text[8];
     std::snprintf(text, sizeof text, "%04x", ssd_ & 0xFF);
@@ -100,6 +102,7 @@ TEST_F(SasDump, EverySectionInItsOrder) {
   }
   EXPECT_EQ(text, expected);
   EXPECT_EQ(Cdbs(), cdbs);
+  EXPECT_FALSE(leftOut_);
   // The INQUIRY names the maker, as the module says it.
   EXPECT_NE(text.find("\n0008 : 41564c55    ULVA\n000c : 2020454e    NE  \n"), std::string::npos);
 }
@@ -110,13 +113,23 @@ TEST_F(SasDump, WhatARefusingModuleLeaves) {
     uint8_t opcode;
     std::string console;
     std::vector<std::string> titlesLeft;  // titles not in the file
-    std::string inFile;                   // a line the file holds instead
+    std::vector<std::string> inFile;      // lines the file holds instead
   };
+  const std::string failed = "\nUlvane Corvexium Management Utility: Failed to dump ";
   const Case cases[] = {
       // INQUIRY refused: no INQUIRY section, and the VPD list fails too.
-      {0x12, "", {"SAS INQUIRY", "SAS VPD PAGE 0x"}, "\nFAILED TO GET SAS VPD PAGE INFO for SSD " + m + " \n\n"},
-      {0x5A, "SAS MODE Pages for SSD " + m + " could not be dumped!\n", {"SAS MODE PAGES"}, ""},
-      {0x4D, "SAS LOG Pages for SSD " + m + " could not be dumped!\n", {"SAS LOG PAGE"}, ""},
+      {0x12,
+       "",
+       {"SAS INQUIRY", "SAS VPD PAGE 0x"},
+       {failed + "SAS INQUIRY for SSD " + m + " \n", "\nFAILED TO GET SAS VPD PAGE INFO for SSD " + m + " \n\n"}},
+      {0x5A,
+       "SAS MODE Pages for SSD " + m + " could not be dumped!\n",
+       {"SAS MODE PAGES"},
+       {failed + "SAS MODE PAGES for SSD " + m + " \n"}},
+      {0x4D,
+       "SAS LOG Pages for SSD " + m + " could not be dumped!\n",
+       {"SAS LOG PAGE"},
+       {failed + "SAS LOG PAGE 0x0 for SSD " + m + " \n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opcode);
@@ -124,11 +137,12 @@ TEST_F(SasDump, WhatARefusingModuleLeaves) {
     std::string text = Dump();
     EXPECT_EQ(card().TakeOutput(), c.console);
     for (const std::string& title : c.titlesLeft) {
-      EXPECT_EQ(text.find(title), std::string::npos) << title;
+      EXPECT_EQ(text.find("\n" + title), std::string::npos) << title;
     }
-    if (!c.inFile.empty()) {
-      EXPECT_NE(text.find(c.inFile), std::string::npos);
+    for (const std::string& line : c.inFile) {
+      EXPECT_NE(text.find(line), std::string::npos) << line;
     }
+    EXPECT_TRUE(leftOut_);
     // The other sections are all there.
     size_t sections = 0;
     for (size_t at = text.find("\nSAS "); at != std::string::npos; at = text.find("\nSAS ", at + 1)) ++sections;
@@ -162,7 +176,10 @@ TEST_F(SasDump, OneListedPageRefused) {
     text = Dump();
   }
   EXPECT_EQ(card().TakeOutput(), "SAS VPD Pages for SSD " + m + " could not be dumped!\n");
-  EXPECT_EQ(text.find("SAS VPD PAGE 0x80"), std::string::npos);
+  EXPECT_EQ(text.find("\nSAS VPD PAGE 0x80"), std::string::npos);
+  EXPECT_NE(text.find("\nUlvane Corvexium Management Utility: Failed to dump SAS VPD PAGE 0x80 for SSD " + m + " \n"),
+            std::string::npos);
+  EXPECT_TRUE(leftOut_);
   EXPECT_NE(text.find("SAS VPD PAGE 0x83"), std::string::npos);
   EXPECT_NE(text.find("SAS LOG PAGE 0x36"), std::string::npos);
 }

@@ -135,11 +135,43 @@ TEST_F(CardInfoTest, FailuresOfPage5AndFactsDoNotCount) {
   EXPECT_EQ(info.mfgPage5[0], 0xEE);
 }
 
+// IOC FACTS refused once are asked again; refused at both asks, the record
+// says they were not read (a refused request's reply holds no facts) and
+// the card information still succeeds. Refused by the driver (EIO) or by
+// the controller (an IOCStatus), alike.
+TEST_F(CardInfoTest, IocFactsAreAskedAgainAndTheRecordSaysWhetherTheyWereRead) {
+  struct Case {
+    const char* what;
+    int refusals;
+    bool byDriver;
+    bool read;
+  };
+  const Case cases[] = {
+      {"none", 0, false, true},
+      {"once by the driver", 1, true, true},
+      {"once by the controller", 1, false, true},
+      {"twice by the driver", 2, true, false},
+      {"twice by the controller", 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    card_->ClearFaults();
+    if (c.refusals != 0 && c.byDriver) card_->FailIoctl(0xC0484C14, 5, c.refusals, 0x03);
+    if (c.refusals != 0 && !c.byDriver) card_->AnswerFunction(0x03, 0x0004, 0, c.refusals);
+    CardInfo info;
+    std::memset(&info, 0xEE, sizeof(info));
+    EXPECT_EQ(GetCardInfo(0, &info), 0u);
+    EXPECT_EQ(info.iocFactsRead, c.read);
+    if (c.read) EXPECT_EQ(info.iocFacts[0] | (info.iocFacts[1] << 8), card_->model().FirstAdapter()->messageVersion);
+  }
+}
+
 TEST_F(CardInfoTest, UnknownAdapterIndex) {
   CardInfo info;
   std::memset(&info, 0xEE, sizeof(info));
   EXPECT_EQ(GetCardInfo(1, &info), 1u);
   EXPECT_EQ(info.adapterIndex, 1u);
+  EXPECT_FALSE(info.iocFactsRead);
   EXPECT_EQ(static_cast<uint8_t>(info.boardName[0]), 0xEE);
   EXPECT_EQ(GetCardInfo(0, nullptr), 1u);
 }
