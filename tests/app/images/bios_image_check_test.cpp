@@ -116,6 +116,13 @@ TEST_F(BiosImageCheck, CurrentRegionAndIdentity) {
   EXPECT_EQ(card().TakeOutput(), kUpToPcir + "\tERROR: Failed to Upload Image!\n"
                                              "\t\tERROR: Failed to get current BIOS version !\n\n");
 
+  // A controller with no BIOS region: nothing could be built around the
+  // file (the download would send nothing), so it is refused here already.
+  model().images.erase(2);
+  image = rom_test::OptionRomFile();
+  EXPECT_EQ(ValidateBiosImage(image.data(), static_cast<uint32_t>(image.size()), adapter_, nullptr, nullptr), 0u);
+  EXPECT_EQ(card().TakeOutput(), kUpToPcir + "\t\tERROR: Failed to get current BIOS version !\n\n");
+
   // A controller whose identity cannot be read: the image is refused and
   // keeps its own device ID, never a 0.
   rom_test::RomFileFields fields;
