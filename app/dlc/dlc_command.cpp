@@ -83,37 +83,6 @@ void PrintFormatFailed(const SlotName& name) {
   ConsolePrint("\nERROR: Format failed for component at \"Cage=%u Location=%s\".", name.cage, name.location);
 }
 
-// The slots the card says hold a module: the members of its volumes, or
-// on a card without a volume its devices (while a volume stands, the
-// devices are the volume's targets). A slot among them for which no
-// module handle comes back is a module the change would pass over. 0 with
-// the flags and the members, or 1.
-uint32_t KnownModuleSlots(uint32_t vx, bool* known, std::vector<uint32_t>* members) {
-  LibHandle handle = vx;
-  uint32_t volumes = 0;
-  if (QmxCountVolumes(&handle, &volumes) != kLibOk) return 1;
-  VolumeMemberTable table;
-  for (uint32_t index = 0; index < volumes; ++index) {
-    MemSet(&table, 0, sizeof table);
-    if (GetVolumeMemberTable(vx, index, &table) != 0) return 1;
-    uint32_t memberCount = Get8(table.volume.bytes, volume_info::kMemberCount);
-    for (uint32_t m = 0; m < memberCount && m < kCardModuleSlots; ++m) {
-      if (table.memberSlot[m] < kCardModuleSlots) {
-        known[table.memberSlot[m]] = true;
-        members->push_back(table.memberSlot[m]);
-      }
-    }
-  }
-  if (volumes != 0) return 0;
-  uint32_t slots[kDeviceSlotRoom] = {};
-  uint32_t count = 0;
-  if (CollectDeviceSlots(vx, slots, &count) != 0) return 1;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (slots[i] < kCardModuleSlots) known[slots[i]] = true;
-  }
-  return 0;
-}
-
 // Unlocks the module and reads its whole configuration image. 0, or 1
 // after the message.
 uint32_t UnlockAndRead(uint32_t vx, uint32_t ssd, SsdConfigImage* image) {

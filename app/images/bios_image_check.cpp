@@ -1,8 +1,9 @@
 #include "app/images/bios_image_check.h"
 
-#include "app/images/flash_version.h"
+#include "app/images/bios_region_check.h"
 #include "app/images/fw_image_checks.h"
 #include "app/images/image_transfer.h"
+#include "app/images/image_upload.h"
 #include "app/images/option_rom_layout.h"
 #include "app/images/rom_image_lookup.h"
 #include "app/images/rom_image_version.h"
@@ -16,6 +17,19 @@ namespace {
 constexpr uint16_t kFirstAcceptedDevice = 0x64;
 constexpr uint32_t kAcceptedDeviceSpan = 34;
 constexpr uint64_t kAcceptedDeviceMask = 0x3F40D5003ull;
+
+// True when the file's chain of images holds, behind its first image, a
+// Legacy BIOS or UEFI BSD image.
+bool ChainHoldsKnownImage(const uint8_t* image, uint32_t size) {
+  const uint32_t end = RomChainLength(image, size);
+  RomImageHeader header;
+  if (!ReadRomImageHeader(image, size, 0, &header) || header.length == 0) return false;
+  for (uint32_t at = header.length; at < end && ReadRomImageHeader(image, size, at, &header) && header.length != 0;
+       at += header.length) {
+    if (header.codeType == option_rom::kCodeTypeLegacy || header.codeType == option_rom::kCodeTypeUefi) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -75,11 +89,22 @@ uint32_t ValidateBiosImage(uint8_t* image, uint32_t size, uint32_t adapter, uint
 
   uint8_t codeType = 0;
   if (!BiosFileKind(adapter, image, size, &codeType)) {
-    ConsolePrint("\t\tCannot get BIOS version from image!\n\n");
+    // A file that carries a Legacy BIOS or UEFI BSD image behind a first
+    // image of another kind: its images are named, as they can be flashed
+    // from files of their own.
+    if (ChainHoldsKnownImage(image, size)) {
+      ReportImagesNotFlashed(image, size, 0);
+    } else {
+      ConsolePrint("\t\tCannot get BIOS version from image!\n\n");
+    }
     return 0;
   }
-  uint32_t version = 0;
-  if (GetFlashBiosVersion(adapter, &version, kImageTypeBiosRegion, codeType) != 1) {
+  // The region as it stands: the new file is judged against it whole, so
+  // that nothing is written when the region would not take all of it.
+  AppBuffer current;
+  uint32_t currentSize = 0;
+  if (!UploadFlashImage(adapter, kImageTypeBiosRegion, &current, &currentSize, 0, nullptr, nullptr) ||
+      currentSize == 0) {
     ConsolePrint("\t\tERROR: Failed to get current BIOS version !\n\n");
     return 0;
   }
@@ -92,7 +117,14 @@ uint32_t ValidateBiosImage(uint8_t* image, uint32_t size, uint32_t adapter, uint
   // The image takes the controller's device ID: never a 0 from an
   // unreadable identity.
   if (!GetControllerPciIds(adapter, &deviceId, &revision, &subsystemId)) return 0;
+  const uint16_t ownDeviceId = GetLe16(image, at + option_rom::kPcirDeviceId);
   PutLe16(image, at + option_rom::kPcirDeviceId, deviceId);
   ConsolePrint("\t\tBIOS Image Compatible with the Controller.\n\n");
+  // The region is built from the image as it now stands, with the
+  // controller's device ID.
+  if (!RegionTakesFile(current.get(), currentSize, image, size)) {
+    PutLe16(image, at + option_rom::kPcirDeviceId, ownDeviceId);
+    return 0;
+  }
   return 1;
 }

@@ -21,8 +21,11 @@ bool IsBiosDeviceAccepted(uint16_t deviceId);
 // follow its first.
 bool BiosFileKind(uint32_t adapter, const uint8_t* image, uint32_t size, uint8_t* codeType);
 
-// Signature, checksum, PCI data structure, kind (BiosFileKind), the
-// controller's current region readable, the image's device ID accepted.
+// Signature, checksum, PCI data structure, kind (BiosFileKind; a file
+// whose first image is of neither kind but that carries one behind it has
+// its images named), the controller's current region readable and not
+// empty, the image's device ID accepted, and the current region taking the
+// file whole once it carries the controller's device ID (RegionTakesFile).
 // On success the controller's device ID is written into the first image's
 // PCI data structure in memory (its checksum byte is left: the region
 // assembly recomputes it) and 1 is returned; each failure prints its line

@@ -2,6 +2,7 @@
 
 #include "app/card/adapter_reset.h"
 #include "app/images/bios_region.h"
+#include "app/images/bios_region_check.h"
 #include "app/shell/console.h"
 #include "app/images/image_transfer.h"
 #include "app/images/image_upload.h"
@@ -10,29 +11,6 @@
 #include "app/shell/memory_strings.h"
 #include "app/shell/utility_names.h"
 #include "ctl/facade/qmx.h"
-
-namespace {
-
-// Names each image of the file's chain from `from` on, the ones the BIOS
-// region would not take, so that the user knows what was refused.
-void ReportDroppedImages(const uint8_t* file, uint32_t size, uint32_t from) {
-  const uint32_t end = RomChainLength(file, size);
-  RomImageHeader header;
-  for (uint32_t at = from; at < end && ReadRomImageHeader(file, size, at, &header) && header.length != 0;
-       at += header.length) {
-    if (header.codeType == option_rom::kCodeTypeLegacy) {
-      ConsolePrint("\t\tERROR: The file's Legacy BIOS image at offset 0x%X would not be flashed.\n\n", at);
-    } else if (header.codeType == option_rom::kCodeTypeUefi) {
-      ConsolePrint("\t\tERROR: The file's UEFI BSD image at offset 0x%X would not be flashed.\n\n", at);
-    } else {
-      ConsolePrint("\t\tERROR: The file's image of code type 0x%02X at offset 0x%X would not be flashed.\n\n",
-                   header.codeType, at);
-    }
-  }
-  ConsolePrint("\t\tThe BIOS region takes only the file's first image: nothing was flashed.\n\n");
-}
-
-}  // namespace
 
 uint32_t DownloadImageChunk(uint32_t adapter, uint8_t imageType, const void* buffer, uint32_t length,
                             uint32_t offset, uint32_t last, uint16_t* iocStatus, uint32_t* iocLogInfo) {
@@ -110,7 +88,7 @@ uint32_t DownloadBiosImage(const uint8_t* newImage, uint32_t adapter, uint32_t n
       AssembleBiosRegion(current.get(), currentSize, newImage, newSize, &region, &regionSize, &taken);
   if (built != kRegionBuilt) {
     if (built == kRegionNoMemory) ConsolePrint("\n%s: Insufficient memory.\n", kUtilityTitle);
-    if (built == kRegionDropsImages) ReportDroppedImages(newImage, newSize, taken);
+    if (built == kRegionDropsImages) ReportImagesNotFlashed(newImage, newSize, taken);
     return 0;
   }
   return DownloadImageChunk(adapter, kImageTypeBiosRegion, region.get(), regionSize, 0, 1, iocStatus, iocLogInfo);

@@ -18,10 +18,11 @@ uint32_t ComputeFlashPkgChecksum(const uint8_t* package, uint32_t length);
 uint32_t CheckFlashPkgFile(const uint8_t* package, uint32_t size);
 
 // CheckFlashPkgFile, then every entry's image against the selected card
-// (controller firmware, BIOS and UEFI images as -f and -b check them, module
-// firmware against every SATA module's configuration ID), the required
-// images and the file size. 0 valid, else non-zero. A BIOS entry's device
-// ID may be rewritten in the buffer (ValidateBiosImage).
+// (controller firmware, BIOS and UEFI images as -f and -b check them, a
+// BIOS-type image only for whether the current BIOS region takes it whole,
+// module firmware against every SATA module's configuration ID), the
+// required images and the file size. 0 valid, else non-zero. A BIOS or
+// UEFI entry's device ID may be rewritten in the buffer (ValidateBiosImage).
 uint32_t ValidateFlashPkg(uint8_t* package, uint32_t size);
 
 // 0 compatible, 1 not: the package type against the card's board type (type

@@ -126,6 +126,16 @@ bool WritePackageFile(const char* path, const uint8_t* package, uint32_t size) {
     return false;
   }
   ConsolePrint("%s: Output Package File generated.\n", kUtilityTitle);
+  // A FIFO or a device at the name holds no file to read again (a second
+  // open of a FIFO waits for a writer for ever): what went into it is the
+  // package in memory, checked as the file would have been.
+  if (!IsRegularFile(path)) {
+    ConsolePrint("%s: Package output file %s is not a regular file: it is not read back.\n", kUtilityTitle, path);
+    if (CheckFlashPkgFile(package, size) != 0) return false;
+    file.Keep();
+    ConsolePrint("%s: Validated generated package in memory.\n", kUtilityTitle);
+    return true;
+  }
   ConsolePrint("%s: Validating generated output package file.\n", kUtilityTitle);
   AppBuffer written;
   if (!ReadBack(path, size, &written)) return false;

@@ -27,6 +27,8 @@ bool AssemblePackage(const PkgSpec& spec, AppBuffer* package);
 
 // Writes the package to the output file under the name as given, reads it
 // back and checks its size, its checksum and the format's checks of the
-// file alone. False after the message; an output file this run made is
-// then taken away again, one that stood at the name keeps what was written.
+// file alone. A name that is no regular file once written (a FIFO, a
+// device) is not read back: the package in memory gets the format's checks
+// instead. False after the message; an output file this run made is then
+// taken away again, one that stood at the name keeps what was written.
 bool WritePackageFile(const char* path, const uint8_t* package, uint32_t size);

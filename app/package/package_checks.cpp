@@ -5,6 +5,7 @@
 #include "app/card/board_type.h"
 #include "app/card/controller_facts.h"
 #include "app/images/bios_image_check.h"
+#include "app/images/bios_region_check.h"
 #include "app/images/fw_image_checks.h"
 #include "app/images/fw_image_layout.h"
 #include "app/images/image_transfer.h"
@@ -180,8 +181,14 @@ uint32_t ValidateFlashPkg(uint8_t* package, uint32_t size) {
         if (!error && ValidateBiosImage(data, entry.size, vx, nullptr, nullptr) == 0) error = true;
         break;
       case kPkgImageBiosOther:
-        // It goes into the BIOS region as the others do: checked as they are.
-        if (!error && ValidateBiosImage(data, entry.size, vx, nullptr, nullptr) == 0) error = true;
+        // Flashed as it stands (no image check, no device ID of the
+        // controller's): only whether the region can be built from it and
+        // takes all of it is judged before anything is written.
+        if (!error && !CurrentRegionTakesFile(vx, data, entry.size)) {
+          // It has no check lines of its own: the refusal says whose it is.
+          ConsolePrint("\t\tPackage entry %u, type 0x%x: refused.\n\n", i, entry.type);
+          error = true;
+        }
         break;
       case kPkgImageSsdFirmware:
         if (error) break;

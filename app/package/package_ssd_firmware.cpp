@@ -1,6 +1,9 @@
 // A package's module firmware entry, flashed to every module of the card.
+#include <vector>
+
 #include "app/card/card_state.h"
 #include "app/card/device_protocol.h"
+#include "app/card/device_slots.h"
 #include "app/card/raid_limits.h"
 #include "app/card/slot_naming.h"
 #include "app/modules/customer_id.h"
@@ -34,6 +37,38 @@ bool FlashOneModule(uint32_t adapterIndex, uint32_t vx, uint32_t ssd, const Slot
   bool restored = changed == 0 || RestoreCustomerId(vx, ssd, previousMain, previousSub, &held) == 0;
   if (!restored) ReportCustomerIdsNotRestored(held, previousMain, previousSub, name);
   return downloaded && restored;
+}
+
+void PrintNotUpdated(const SlotName& name) {
+  if (name.cage == 0) {
+    ConsolePrint("\n\t\tFailed to update the component in SSD slot %u.\n", name.slot);
+  } else {
+    ConsolePrint("\n\t\tFailed to update component at \"Cage: %d, Location: %s\".\n", static_cast<int>(name.cage),
+                 name.location);
+  }
+}
+
+// Names each module the card counts in a slot whose lookup found none
+// (a volume member that is not optimal). True when one was named, or when
+// the card cannot say where its modules are: then the count says that
+// some were not updated.
+bool NameUnreachedModules(uint32_t vx, uint32_t modules, uint32_t seen, const uint32_t (&lookups)[kCardModuleSlots],
+                          const SlotNames& names) {
+  bool known[kCardModuleSlots] = {};
+  std::vector<uint32_t> members;
+  if (KnownModuleSlots(vx, known, &members) != 0) {
+    ConsolePrint("\n\t\tThe card counts %u components and %u were found: the others were not updated.\n", modules,
+                 seen);
+    return true;
+  }
+  bool named = false;
+  for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
+    if (!known[slot] || lookups[slot] != kModuleNotThere) continue;
+    PrintNotUpdated(names.slot[slot]);
+    ConsolePrint("\t\tThe card counts it as a volume member but does not reach it.\n");
+    named = true;
+  }
+  return named;
 }
 
 }  // namespace
@@ -71,12 +106,18 @@ uint32_t FlashPkgSsdFirmware(const uint8_t* image, uint32_t size, const SlotName
     }
   }
   if (!SsdFwImageHoldsHeader(size)) return 1;
-
   ConsolePrint("\t\tFlashing SSD Firmware");
+  uint32_t lookups[kCardModuleSlots] = {};
+  uint32_t seen = 0;
   for (uint8_t slot = 0; slot < kCardModuleSlots; ++slot) {
     uint32_t ssd = kNoModuleHandle;
     uint32_t lookup = LibZKFindSSDHandle(vx, slot, &ssd);
-    if (lookup == kModuleNotThere) continue;
+    lookups[slot] = lookup;
+    const SlotName& name = names.slot[slot];
+    // A slot the board has no place for holds no module, whether or not
+    // its lookup could be made.
+    if (lookup == kModuleNotThere || (lookup != kModuleFound && name.cage == 0)) continue;
+    ++seen;
     uint32_t protocol = kProtocolSata;
     if (lookup == kModuleFound && GetDeviceProtocol(slot, &protocol) != 0) {
       ConsolePrint("\n%s: Failed getting device information.\n", kUtilityTitle);
@@ -84,20 +125,16 @@ uint32_t FlashPkgSsdFirmware(const uint8_t* image, uint32_t size, const SlotName
     }
     // A module that could not be looked up is not passed over as an empty
     // slot: it did not get the image.
-    const SlotName& name = names.slot[slot];
     if (lookup == kModuleFound && FlashOneModule(adapterIndex, vx, ssd, name, protocol, image, size)) {
       ConsolePrint(".");
-    } else if (lookup != kModuleFound && name.cage == 0) {
-      // A slot the board has no place for: whether it holds a module is
-      // not known, and a place it does not have would name no module.
-      ConsolePrint("\n\t\tSSD slot %u could not be looked up: a component there was not updated.\n", name.slot);
-      error = true;
     } else {
-      ConsolePrint("\n\t\tFailed to update component at \"Cage: %d, Location: %s\".\n", static_cast<int>(name.cage),
-                   name.location);
+      PrintNotUpdated(name);
       error = true;
     }
   }
+  // The card counts more modules than the slots gave: a volume member that
+  // is not optimal gets no handle, and it keeps its old firmware.
+  if (seen < modules && NameUnreachedModules(vx, modules, seen, lookups, names)) error = true;
   ConsolePrint("\n");
   return error ? 1 : 0;
 }

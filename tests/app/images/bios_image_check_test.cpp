@@ -21,6 +21,8 @@ const std::string kChecksumOk = "\t\tBIOS Image has a Valid Checksum. \n\n";
 const std::string kPcirOk = "\t\tBIOS PCI Structure Signature Valid.\n\n";
 const std::string kUpToPcir = kStart + kSignatureOk + kChecksumOk + kPcirOk;
 const std::string kCompatible = "\t\tBIOS Image Compatible with the Controller.\n\n";
+const std::string kFirstImageOnly = "\t\tThe BIOS region takes only the file's first image: nothing was flashed.\n\n";
+const std::string kOwnFiles = "\t\tEach Legacy BIOS or UEFI BSD image can be flashed from a file of its own.\n\n";
 
 class BiosImageCheck : public app_test::CardFixture {
  protected:
@@ -48,13 +50,21 @@ TEST_F(BiosImageCheck, ImageFilesTable) {
   legacyOnly.uefi = false;
   legacyOnly.components = false;
   legacyOnly.deviceId = 0x64;
+  rom_test::RomFileFields legacyWithComponents;
+  legacyWithComponents.uefi = false;
   rom_test::RomFields typeOne;
   typeOne.codeType = 1;
   rom_test::RomFields lastLegacy;
   lastLegacy.indicator = 0x80;
   lastLegacy.seed = 9;
   const Row rows[] = {
-      {"legacy, UEFI and components", rom_test::OptionRomFile(), 1, kUpToPcir + kCompatible},
+      // The region takes a legacy BIOS of the card's own device alone: the
+      // UEFI driver behind it would be lost, so the file is refused before
+      // anything is written.
+      {"legacy, UEFI and components", rom_test::OptionRomFile(), 0,
+       kUpToPcir + kCompatible + "\t\tERROR: The file's UEFI BSD image at offset 0x400 would not be flashed.\n\n" +
+           kFirstImageOnly + kOwnFiles},
+      {"legacy and components", rom_test::OptionRomFile(legacyWithComponents), 1, kUpToPcir + kCompatible},
       {"legacy only, for another accepted device", rom_test::OptionRomFile(legacyOnly), 1, kUpToPcir + kCompatible},
       {"UEFI only", rom_test::OptionRomFile(uefiOnly), 1, kUpToPcir + kCompatible},
       {"bad signature", rom_test::CorruptedRom(RomCorruption::kBadSignature), 0,
@@ -70,9 +80,15 @@ TEST_F(BiosImageCheck, ImageFilesTable) {
       {"neither legacy nor UEFI", rom_test::CorruptedRom(RomCorruption::kNoKnownCodeType), 0,
        kUpToPcir + "\t\tCannot get BIOS version from image!\n\n"},
       // The file's kind is its first image, the one the region takes: a
-      // legacy BIOS after an image of code type 1 does not make it one.
+      // legacy BIOS after an image of code type 1 does not make it one, but
+      // the images are named as those of the other refused files.
       {"code type 1, then a legacy BIOS", rom_test::Join({rom_test::RomImage(typeOne), rom_test::RomImage(lastLegacy)}),
-       0, kUpToPcir + "\t\tCannot get BIOS version from image!\n\n"},
+       0,
+       kUpToPcir + "\t\tERROR: The file's image of code type 0x01 at offset 0x0 would not be flashed.\n\n"
+                   "\t\tERROR: The file's Legacy BIOS image at offset 0x400 would not be flashed.\n\n"
+                   "\t\tThe BIOS region takes a Legacy BIOS or UEFI BSD image only as the file's first image: "
+                   "nothing was flashed.\n\n" +
+           kOwnFiles},
       {"image runs past the file", rom_test::CorruptedRom(RomCorruption::kTruncated), 0,
        kUpToPcir + "\t\tCannot get BIOS version from image!\n\n"},
       {"device 0x66", rom_test::CorruptedRom(RomCorruption::kDeviceNotAccepted), 0,
@@ -99,6 +115,13 @@ TEST_F(BiosImageCheck, CurrentRegionAndIdentity) {
   EXPECT_EQ(ValidateBiosImage(image.data(), static_cast<uint32_t>(image.size()), adapter_, nullptr, nullptr), 0u);
   EXPECT_EQ(card().TakeOutput(), kUpToPcir + "\tERROR: Failed to Upload Image!\n"
                                              "\t\tERROR: Failed to get current BIOS version !\n\n");
+
+  // A controller with no BIOS region: nothing could be built around the
+  // file (the download would send nothing), so it is refused here already.
+  model().images.erase(2);
+  image = rom_test::OptionRomFile();
+  EXPECT_EQ(ValidateBiosImage(image.data(), static_cast<uint32_t>(image.size()), adapter_, nullptr, nullptr), 0u);
+  EXPECT_EQ(card().TakeOutput(), kUpToPcir + "\t\tERROR: Failed to get current BIOS version !\n\n");
 
   // A controller whose identity cannot be read: the image is refused and
   // keeps its own device ID, never a 0.

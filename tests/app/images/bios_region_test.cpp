@@ -430,7 +430,9 @@ TEST_F(BiosRegion, NewImageIsAssembledWithTheCurrentRegion) {
 // the file brings.
 TEST_F(BiosRegion, NothingIsSentWithoutBothSources) {
   const Pieces p;
-  const std::string kNothingFlashed = "\t\tThe BIOS region takes only the file's first image: nothing was flashed.\n\n";
+  const std::string kNothingFlashed =
+      "\t\tThe BIOS region takes only the file's first image: nothing was flashed.\n\n"
+      "\t\tEach Legacy BIOS or UEFI BSD image can be flashed from a file of its own.\n\n";
   Bytes truncated = p.newLegacy;
   truncated.resize(truncated.size() - 1);  // its length runs past the file
   struct Case {

@@ -258,8 +258,12 @@ TEST_F(CreatePackage, EachEntryKindBuildsTheReadersPackage) {
   rom_test::RomFileFields legacyFields;
   legacyFields.uefi = false;
   legacyFields.components = false;
+  // A legacy BIOS with its components: the region would not take a legacy
+  // BIOS and a UEFI driver from one file for the card's own device.
+  rom_test::RomFileFields biosFields;
+  biosFields.uefi = false;
   const pkg_test::PkgEntry firmware{1, fw_test::FwImage()};
-  const pkg_test::PkgEntry bios{2, rom_test::OptionRomFile()};
+  const pkg_test::PkgEntry bios{2, rom_test::OptionRomFile(biosFields)};
   const pkg_test::PkgEntry uefi{3, rom_test::OptionRomFile(uefiFields)};
   const pkg_test::PkgEntry biosType{4, rom_test::OptionRomFile(legacyFields)};
   const pkg_test::PkgEntry module = pkg_test::DefaultCardPackage().entries[2];

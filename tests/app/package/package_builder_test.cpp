@@ -3,10 +3,16 @@
 // passes the whole validation against the default card; an image that
 // changes or vanishes after the manifest was read fails the assembly; the
 // file is written under the name as given, read back and checked.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/package/flash_package.h"
@@ -170,6 +176,50 @@ TEST_F(PackageBuilder, AFailedWriteTakesAwayOnlyAFileItMade) {
   }
   EXPECT_EQ(Read(PathOf("old.pkg")), refused);
   EXPECT_TRUE(fs::is_directory(PathOf("folder")));
+}
+
+// A FIFO at the output name: the package goes into it for whoever reads it
+// and is not read back, which would wait for a writer for ever. The test
+// holds the read end open and drains it while the write runs; should the
+// writer still wait after a while, a writer is opened to set it free, so
+// the test fails instead of hanging.
+TEST_F(PackageBuilder, AFifoGetsThePackageAndIsNotReadBack) {
+  const std::vector<uint8_t> package = pkg_test::BuildPackage(pkg_test::DefaultCardPackage());
+  const std::string fifo = PathOf("out.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::future<bool> written = std::async(std::launch::async, [&] {
+    return WritePackageFile(fifo.c_str(), package.data(), static_cast<uint32_t>(package.size()));
+  });
+  std::vector<uint8_t> received;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool finished = false;
+  while (!finished && std::chrono::steady_clock::now() < deadline) {
+    uint8_t chunk[4096];
+    ssize_t got = read(reader, chunk, sizeof chunk);
+    if (got > 0) received.insert(received.end(), chunk, chunk + got);
+    finished = written.wait_for(std::chrono::milliseconds(got > 0 ? 0 : 10)) == std::future_status::ready;
+  }
+  if (!finished) {
+    const int release = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (release >= 0) close(release);
+  }
+  EXPECT_TRUE(finished) << "the builder waited on the FIFO";
+  const bool result = written.get();
+  for (ssize_t got = 1; got > 0;) {
+    uint8_t chunk[4096];
+    got = read(reader, chunk, sizeof chunk);
+    if (got > 0) received.insert(received.end(), chunk, chunk + got);
+  }
+  close(reader);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(received, package);
+  EXPECT_EQ(card().TakeOutput(), kTitle + ": Writing combined image to output file " + fifo + ".\n" + kTitle +
+                                     ": Output Package File generated.\n" + kTitle + ": Package output file " + fifo +
+                                     " is not a regular file: it is not read back.\n" + kTitle +
+                                     ": Validated generated package in memory.\n");
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 }  // namespace

@@ -174,6 +174,23 @@ const std::map<std::string, std::function<Bytes()>>& Images() {
        }},
       // Made for modules '0' "2516".
       {"pkg-other-module.bin", [] { return Package({PkgRom(2, true, false, 0x64), PkgModule(0x36313532), PkgFirmware()}); }},
+      // BIOS-type entries, flashed as they stand, with a UEFI driver for the
+      // card (before the legacy images, whose region it would not keep
+      // second) and the firmware: an image of code type 1; a legacy BIOS for
+      // the companion device 0x7F; one for device 0x64, which stays 0x64.
+      {"pkg-type4-code-one.bin",
+       [] {
+         return Package({{4, rom_test::RomImage(ImageFields(1, 0x7E, 2, 0x0300, 0x80, 81))},
+                         PkgRom(3, false, true, 0x7E), PkgFirmware()});
+       }},
+      {"pkg-type4-companion.bin",
+       [] { return Package({PkgRom(3, false, true, 0x7E), PkgRom(4, true, false, 0x7F), PkgFirmware()}); }},
+      // A BIOS-type entry the region would take only in part: a legacy BIOS
+      // and a UEFI driver for the card's own device.
+      {"pkg-type4-pair.bin",
+       [] { return Package({PkgRom(3, false, true, 0x7E), PkgRom(4, true, true, 0x7E), PkgFirmware()}); }},
+      {"pkg-type4-device-64.bin",
+       [] { return Package({PkgRom(3, false, true, 0x7E), PkgRom(4, true, false, 0x64), PkgFirmware()}); }},
   };
   return images;
 }
@@ -233,6 +250,17 @@ const std::map<std::string, std::function<bool(const std::string& dir, const std
          return CreatePackage(dir, name,
                               {PkgRom(2, true, false, 0x64), PkgModule(), PkgRom(3, false, true, 0x7E),
                                PkgRom(4, true, false, 0x7E), {6, Bytes(64, 0xA5)}, PkgFirmware()});
+       }},
+      // A legacy BIOS and a UEFI driver in one file for the card's own
+      // device, between the module and the controller firmware, and with
+      // the controller firmware first.
+      {"pkg-built-bios-pair-fw-last.bin",
+       [](const std::string& dir, const std::string& name) {
+         return CreatePackage(dir, name, {PkgModule(), PkgRom(2, true, true, 0x7E), PkgFirmware()});
+       }},
+      {"pkg-built-bios-pair-fw-first.bin",
+       [](const std::string& dir, const std::string& name) {
+         return CreatePackage(dir, name, {PkgFirmware(), PkgRom(2, true, true, 0x7E), PkgModule()});
        }},
   };
   return built;
