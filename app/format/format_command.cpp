@@ -84,6 +84,14 @@ struct FormatRun {
   bool loopBegan = false;
   // The slots whose module the checks before the volume's deletion found.
   bool checked[kCardModuleSlots] = {};
+  // The slots of the volumes' members as the run found them: a member
+  // that no rediscovery after the deletion places is named when the volume
+  // cannot be built.
+  bool member[kCardModuleSlots] = {};
+  // The slot of each device as the device loop read it, in device order
+  // (kSlotUnread for a device found without its slot): the volume is built
+  // again from these places, not from a list read after later resets.
+  uint32_t deviceSlots[kDeviceSlotRoom] = {};
   // The selected modules and what the run did to each: a module the loop
   // does not find among the devices is not formatted, and the run cannot
   // say it was.
@@ -100,29 +108,6 @@ void PrintFormatFailed(const FormatRun& run, uint32_t slot) {
 
 bool Selected(const FormatRun& run, uint32_t slot) {
   return run.options->allSlots != 0 || slot == run.options->slot;
-}
-
-// The volumes of the card: whether there are any and whether one is
-// failed or degraded. 0, or 1 after the message.
-uint32_t ReadVolumes(FormatRun* run) {
-  LibHandle handle = run->vx;
-  if (QmxCountVolumes(&handle, &run->volumeCount) != kLibOk) {
-    ConsolePrint("ERROR: Corvexium is not in a proper state.\n");
-    return 1;
-  }
-  if (run->volumeCount == 0) return 0;
-  run->volumeExists = true;
-  VolumeMemberTable table;
-  for (uint32_t index = 0; index < run->volumeCount; ++index) {
-    MemSet(&table, 0, sizeof table);
-    if (GetVolumeMemberTable(run->vx, index, &table) != 0) {
-      ConsolePrint("\nFailed to get volume information.");
-      return 1;
-    }
-    uint32_t state = GetLe32(table.volume.bytes, volume_info::kVolumeState);
-    if (state == kVolumeStateFailed || state == kVolumeStateDegraded) run->volumeDegraded = true;
-  }
-  return 0;
 }
 
 // The slots of the library's device list that hold a device of their own
@@ -149,6 +134,38 @@ void ListedSlots(LibHandle handle, bool (&listed)[kCardModuleSlots], uint32_t* u
   }
 }
 
+// The slots of one volume's members.
+void NoteMembers(FormatRun* run, const VolumeMemberTable& table) {
+  const uint32_t members = Get8(table.volume.bytes, volume_info::kMemberCount);
+  for (uint32_t i = 0; i < members && i < kCardModuleSlots; ++i) {
+    if (table.memberSlot[i] < kCardModuleSlots) run->member[table.memberSlot[i]] = true;
+  }
+}
+
+// The volumes of the card: whether there are any and whether one is
+// failed or degraded. 0, or 1 after the message.
+uint32_t ReadVolumes(FormatRun* run) {
+  LibHandle handle = run->vx;
+  if (QmxCountVolumes(&handle, &run->volumeCount) != kLibOk) {
+    ConsolePrint("ERROR: Corvexium is not in a proper state.\n");
+    return 1;
+  }
+  if (run->volumeCount == 0) return 0;
+  run->volumeExists = true;
+  VolumeMemberTable table;
+  for (uint32_t index = 0; index < run->volumeCount; ++index) {
+    MemSet(&table, 0, sizeof table);
+    if (GetVolumeMemberTable(run->vx, index, &table) != 0) {
+      ConsolePrint("\nFailed to get volume information.");
+      return 1;
+    }
+    uint32_t state = GetLe32(table.volume.bytes, volume_info::kVolumeState);
+    if (state == kVolumeStateFailed || state == kVolumeStateDegraded) run->volumeDegraded = true;
+    NoteMembers(run, table);
+  }
+  return 0;
+}
+
 // The selected modules the card has on their own before the run begins:
 // the library's list from the program's start-up, before this run's own
 // rediscovery, which may lose a module whose answers fail. (A volume
@@ -163,12 +180,37 @@ void NoteWantedModules(FormatRun* run) {
 }
 
 // After the volume's deletion: the selected modules the card lists now
-// that the checks did not find while the volume held them.
+// that the checks did not find while the volume held them. Asked again
+// after each rediscovery before the device loop: a freed member that one
+// rediscovery could not place is wanted once a later one places it.
 void NoteModulesFreed(FormatRun* run) {
   bool listed[kCardModuleSlots] = {};
   ListedSlots(run->vx, listed);
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     if (listed[slot] && !run->checked[slot] && Selected(*run, slot)) run->modules[slot].wanted = true;
+  }
+}
+
+// When the device loop found a device without its slot: the members of the
+// deleted volume that it did not find at their places are named, as the
+// modules that device may be.
+void NameMembersNotPlaced(const FormatRun& run) {
+  bool placed[kCardModuleSlots] = {};
+  bool unread = false;
+  for (uint32_t i = 0; i < run.deviceCount && i < kDeviceSlotRoom; ++i) {
+    if (run.deviceSlots[i] < kCardModuleSlots) {
+      placed[run.deviceSlots[i]] = true;
+    } else {
+      unread = true;
+    }
+  }
+  if (!unread) return;
+  for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
+    if (!run.member[slot] || placed[slot] || !Selected(run, slot)) continue;
+    const SlotName& name = run.names.slot[slot];
+    ConsolePrint("\nERROR: The component in SSD slot %u (\"Cage=%u Location=%s\") was not found at its place after "
+                 "the volume's deletion: it was not formatted.\n",
+                 slot, name.cage, name.location);
   }
 }
 
@@ -274,6 +316,9 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
   }
   const uint32_t slot = GetLe16(record.bytes, device_info::kSlot);
   const uint16_t devHandle = GetLe16(record.bytes, device_info::kDevHandle);
+  if (index < kDeviceSlotRoom) {
+    run->deviceSlots[index] = GetLe64(record.bytes, device_info::kSasAddress) == 0 ? kSlotUnread : slot;
+  }
   if (run->options->allSlots == 0) {
     if (slot != run->options->slot) return true;
     run->slotFound = true;
@@ -563,6 +608,7 @@ uint32_t RunFormat(FormatRun* run) {
     // rediscovery before any module is touched finds it again; otherwise
     // the module stays unreached and is named at the end.
     if (!EveryWantedListed(*run)) QmxRefreshAdapter(&handle);
+    if (run->volumeDeleted) NoteModulesFreed(run);
     if (QmxGetDeviceCount(&handle, &run->deviceCount) != kLibOk) {
       run->failed = true;
     } else {
@@ -615,19 +661,30 @@ uint32_t RunFormat(FormatRun* run) {
     if (EveryModuleWhole(*run)) ConsolePrint("Every component was formatted.\n");
     return 1;
   }
-  uint32_t slots[kDeviceSlotRoom] = {};
-  uint32_t count = 0;
+  // The members are the places the device loop read and formatted: a list
+  // read again after the reset that applies the new sizes may hold a
+  // device whose location could not be read then.
+  const uint32_t count = run->deviceCount;
   LoadIocPage6Limits(run->vx);
-  if (CollectDeviceSlots(run->vx, slots, &count) != 0 || count != RaidExpectedMembers) {
+  if (count > kDeviceSlotRoom || count != RaidExpectedMembers) {
     ConsolePrint(
         "\nERROR: Component count mismatch. Actual component count = %u and Expected component count = %u.\n", count,
         static_cast<uint32_t>(RaidExpectedMembers));
     ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
     return 1;
   }
+  if (!VolumeSlotsFormatted(run->deviceSlots, count, run->modules, run->names)) {
+    NameMembersNotPlaced(*run);
+    ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
+    return 1;
+  }
+  // The creation finds each member by its slot in the library's list: a
+  // member that the last rediscovery could not place is looked for once
+  // more.
+  if (!EveryWantedListed(*run)) QmxRefreshAdapter(&handle);
   bool resetFailed = false;
   bool resetDone = false;
-  VolumeCreation made = RecreateVolume(count, &handle, slots, &resetFailed, &resetDone);
+  VolumeCreation made = RecreateVolume(count, &handle, run->deviceSlots, &resetFailed, &resetDone);
   if (made == VolumeCreation::kNotCreated) {
     ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
     return 1;
