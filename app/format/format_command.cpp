@@ -227,11 +227,21 @@ bool EveryWantedListed(const FormatRun& run) {
   return true;
 }
 
+// A check before the volume's deletion failed on the module in the slot:
+// the user learns which module it is and that nothing was changed. 1.
+uint32_t StoppedBy(const FormatRun& run, uint32_t slot) {
+  const SlotName& name = run.names.slot[slot];
+  ConsolePrint("\nERROR: The component in SSD slot %u (\"Cage=%u Location=%s\") stopped the format before any "
+               "change: Corvexium is left as it was.\n",
+               slot, name.cage, name.location);
+  return 1;
+}
+
 // The checks of every selected module before the volume goes: it can be
 // unlocked, its configuration image and diagnostic information read, and
 // with over-provisioning its native maximum takes the target (a module
 // with DLC enabled keeps its size and is not asked). 0, or 1 after the
-// message.
+// message, which names the module that stopped the run.
 uint32_t CheckModules(FormatRun* run) {
   // A device of the card whose slot is still unknown after the run's
   // rediscoveries cannot be told from the others: no module is touched.
@@ -240,6 +250,7 @@ uint32_t CheckModules(FormatRun* run) {
   ListedSlots(run->vx, listed, &unlocated);
   if (unlocated != 0) {
     ConsolePrint("\nERROR: The SSD slot of a component could not be read.\n");
+    ConsolePrint("Corvexium is left as it was.\n");
     return 1;
   }
   SsdConfigImage image;
@@ -250,7 +261,7 @@ uint32_t CheckModules(FormatRun* run) {
       // cannot be formatted, and nothing is touched.
       if (run->modules[slot].wanted) {
         ConsolePrint("\nERROR: No SSD found in SSD Slot %u\n", slot);
-        return 1;
+        return StoppedBy(*run, slot);
       }
       continue;
     }
@@ -267,22 +278,22 @@ uint32_t CheckModules(FormatRun* run) {
     run->modules[slot].wanted = true;
     if (protocol == kProtocolSas) continue;
     uint32_t dlcEnabled = 0;
-    if (GetSsdDlcState(run->vx, ssd, &image, &dlcEnabled) != 0) return 1;
+    if (GetSsdDlcState(run->vx, ssd, &image, &dlcEnabled) != 0) return StoppedBy(*run, slot);
     DiagInfoBlock diag;
     MemSet(&diag, 0, sizeof diag);
     if (LibZKSSDGetDiagInfo(run->vx, ssd, diag.bytes, diag_info::kReadSize) != 0) {
       ConsolePrint("  %s : Failed to get Configuration ID \n", kUtilityTitle);
-      return 1;
+      return StoppedBy(*run, slot);
     }
     if (run->options->opRequested == 0 || dlcEnabled != 0) continue;
     uint32_t nativeMax = 0;
     if (ReadNativeMaxAddress(run->vx, ssd, &nativeMax) != 0) {
       ConsolePrint("Failed to get native max address.\n");
-      return 1;
+      return StoppedBy(*run, slot);
     }
     if (run->target > nativeMax) {
       ConsolePrint("\nSelected over provisioning is not supported.\n");
-      return 1;
+      return StoppedBy(*run, slot);
     }
   }
   return 0;
