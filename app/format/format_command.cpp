@@ -482,20 +482,49 @@ uint32_t ResetAndRediscover(uint32_t vx, bool* resetFailed) {
   return 0;
 }
 
+// The names of the modules for which `done` holds, each after a blank and
+// the next ones after a comma: " \"Cage=1 Location=Upper\", \"Cage=2 ...\"".
+void PrintNamesOf(const FormatRun& run, bool ModuleOutcome::*done) {
+  bool first = true;
+  for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
+    if (!(run.modules[slot].*done)) continue;
+    const SlotName& name = run.names.slot[slot];
+    ConsolePrint("%s \"Cage=%u Location=%s\"", first ? "" : ",", name.cage, name.location);
+    first = false;
+  }
+}
+
 // After the last reset of a run did not go through: what of the run is in
 // effect (an erase is done on the module) and what waits for the reset
 // that the user must make (the new sizes, and a volume built again, which
 // the host sees only then). No phy was taken off the bus.
+// When some module the run set out to change did not get the erase (or the
+// size), the ones that did are named: "the components" would claim them
+// all.
 void SayResetNeeded(const FormatRun& run, bool volumeBuilt) {
   bool erased = false;
   bool sized = false;
+  bool everyErased = true;
+  bool everySized = true;
   for (const ModuleOutcome& module : run.modules) {
     erased = erased || module.erased;
     sized = sized || module.sized;
+    if (module.wanted && module.eraseDue && !module.erased) everyErased = false;
+    if (module.wanted && module.sizeDue && !module.sized) everySized = false;
   }
   ConsolePrint("\nThe controller was not reset.\n");
-  if (erased) ConsolePrint("The erase of the components is done and in effect.\n");
-  if (sized) ConsolePrint("The new sizes of the components take effect when the controller is reset.\n");
+  if (erased && everyErased) ConsolePrint("The erase of the components is done and in effect.\n");
+  if (erased && !everyErased) {
+    ConsolePrint("The erase of the components at");
+    PrintNamesOf(run, &ModuleOutcome::erased);
+    ConsolePrint(" is done and in effect.\n");
+  }
+  if (sized && everySized) ConsolePrint("The new sizes of the components take effect when the controller is reset.\n");
+  if (sized && !everySized) {
+    ConsolePrint("The new sizes of the components at");
+    PrintNamesOf(run, &ModuleOutcome::sized);
+    ConsolePrint(" take effect when the controller is reset.\n");
+  }
   if (volumeBuilt) ConsolePrint("The volume is built; the host sees it when the controller is reset.\n");
   ConsolePrint("Reset the card (%s -c %u -reset), or restart the host.\n", kProgramName,
                static_cast<uint32_t>(SelectedController));
