@@ -11,7 +11,8 @@
 // then: a degraded volume's failed member has no handle until the volume
 // is gone, and formatting the card is how it is recovered. The volume is
 // built again only after a run in which every step went through and the
-// card has the modules the volume needs; otherwise the card is left
+// card has the modules the volume needs, over the places the device loop
+// read, each one a module the run left whole; otherwise the card is left
 // without one and the output says so. A module's media erase mode is put
 // back wherever a write may have changed it. The modules
 // the command sets out to change are those the card had before it began:
@@ -110,30 +111,6 @@ bool Selected(const FormatRun& run, uint32_t slot) {
   return run.options->allSlots != 0 || slot == run.options->slot;
 }
 
-// The slots of the library's device list that hold a device of their own
-// (not a volume's member). The list is the library's own record: reading
-// it sends nothing to the card. A device whose location page could not be
-// read has no SAS address and no slot (its slot field reads 0): it is
-// counted in *unlocated, not listed at slot 0.
-void ListedSlots(LibHandle handle, bool (&listed)[kCardModuleSlots], uint32_t* unlocated = nullptr) {
-  uint32_t devices = 0;
-  if (unlocated != nullptr) *unlocated = 0;
-  if (QmxGetDeviceCount(&handle, &devices) != kLibOk) return;
-  for (uint32_t index = 0; index < devices; ++index) {
-    DeviceInfoBlock record;
-    MemSet(&record, 0, sizeof record);
-    uint32_t size = sizeof record;
-    if (QmxGetDeviceInfo(index, &handle, nullptr, &record, &size) != kLibOk) continue;
-    if (GetLe32(record.bytes, device_info::kVolumeHandle) != 0) continue;
-    if (GetLe64(record.bytes, device_info::kSasAddress) == 0) {
-      if (unlocated != nullptr) ++*unlocated;
-      continue;
-    }
-    const uint32_t slot = GetLe16(record.bytes, device_info::kSlot);
-    if (slot < kCardModuleSlots) listed[slot] = true;
-  }
-}
-
 // The slots of one volume's members.
 void NoteMembers(FormatRun* run, const VolumeMemberTable& table) {
   const uint32_t members = Get8(table.volume.bytes, volume_info::kMemberCount);
@@ -164,6 +141,30 @@ uint32_t ReadVolumes(FormatRun* run) {
     NoteMembers(run, table);
   }
   return 0;
+}
+
+// The slots of the library's device list that hold a device of their own
+// (not a volume's member). The list is the library's own record: reading
+// it sends nothing to the card. A device whose location page could not be
+// read has no SAS address and no slot (its slot field reads 0): it is
+// counted in *unlocated, not listed at slot 0.
+void ListedSlots(LibHandle handle, bool (&listed)[kCardModuleSlots], uint32_t* unlocated = nullptr) {
+  uint32_t devices = 0;
+  if (unlocated != nullptr) *unlocated = 0;
+  if (QmxGetDeviceCount(&handle, &devices) != kLibOk) return;
+  for (uint32_t index = 0; index < devices; ++index) {
+    DeviceInfoBlock record;
+    MemSet(&record, 0, sizeof record);
+    uint32_t size = sizeof record;
+    if (QmxGetDeviceInfo(index, &handle, nullptr, &record, &size) != kLibOk) continue;
+    if (GetLe32(record.bytes, device_info::kVolumeHandle) != 0) continue;
+    if (GetLe64(record.bytes, device_info::kSasAddress) == 0) {
+      if (unlocated != nullptr) ++*unlocated;
+      continue;
+    }
+    const uint32_t slot = GetLe16(record.bytes, device_info::kSlot);
+    if (slot < kCardModuleSlots) listed[slot] = true;
+  }
 }
 
 // The selected modules the card has on their own before the run begins:
