@@ -183,6 +183,14 @@ VolumeCreation CreateRaidVolume(uint32_t adapterIndex, uint32_t memberCount, con
   }
   LibHandle newVolume = 0;
   LibStatus created = QmxCreateVolume(&handle, &newVolume, request);
+  if (created != kLibOk && (created == kLibCreateProblems || request->problems.count != 0)) {
+    // The library's own checks refused the request: nothing was sent, and
+    // the status of the last request sent would read as a success.
+    ConsolePrint("%s: The volume creation was refused before it was sent: its checks found %u problem(s) with the "
+                 "members.\n",
+                 kUtilityTitle, request->problems.count);
+    return VolumeCreation::kNotCreated;
+  }
   if (created != kLibOk) {
     PrintRequestStatus();
     // The request may have gone through though its answer was lost; only

@@ -11,7 +11,8 @@
 // then: a degraded volume's failed member has no handle until the volume
 // is gone, and formatting the card is how it is recovered. The volume is
 // built again only after a run in which every step went through and the
-// card has the modules the volume needs; otherwise the card is left
+// card has the modules the volume needs, over the places the device loop
+// read, each one a module the run left whole; otherwise the card is left
 // without one and the output says so. A module's media erase mode is put
 // back wherever a write may have changed it. The modules
 // the command sets out to change are those the card had before it began:
@@ -84,6 +85,14 @@ struct FormatRun {
   bool loopBegan = false;
   // The slots whose module the checks before the volume's deletion found.
   bool checked[kCardModuleSlots] = {};
+  // The slots of the volumes' members as the run found them: a member
+  // that no rediscovery after the deletion places is named when the volume
+  // cannot be built.
+  bool member[kCardModuleSlots] = {};
+  // The slot of each device as the device loop read it, in device order
+  // (kSlotUnread for a device found without its slot): the volume is built
+  // again from these places, not from a list read after later resets.
+  uint32_t deviceSlots[kDeviceSlotRoom] = {};
   // The selected modules and what the run did to each: a module the loop
   // does not find among the devices is not formatted, and the run cannot
   // say it was.
@@ -100,6 +109,14 @@ void PrintFormatFailed(const FormatRun& run, uint32_t slot) {
 
 bool Selected(const FormatRun& run, uint32_t slot) {
   return run.options->allSlots != 0 || slot == run.options->slot;
+}
+
+// The slots of one volume's members.
+void NoteMembers(FormatRun* run, const VolumeMemberTable& table) {
+  const uint32_t members = Get8(table.volume.bytes, volume_info::kMemberCount);
+  for (uint32_t i = 0; i < members && i < kCardModuleSlots; ++i) {
+    if (table.memberSlot[i] < kCardModuleSlots) run->member[table.memberSlot[i]] = true;
+  }
 }
 
 // The volumes of the card: whether there are any and whether one is
@@ -121,6 +138,7 @@ uint32_t ReadVolumes(FormatRun* run) {
     }
     uint32_t state = GetLe32(table.volume.bytes, volume_info::kVolumeState);
     if (state == kVolumeStateFailed || state == kVolumeStateDegraded) run->volumeDegraded = true;
+    NoteMembers(run, table);
   }
   return 0;
 }
@@ -163,12 +181,37 @@ void NoteWantedModules(FormatRun* run) {
 }
 
 // After the volume's deletion: the selected modules the card lists now
-// that the checks did not find while the volume held them.
+// that the checks did not find while the volume held them. Asked again
+// after each rediscovery before the device loop: a freed member that one
+// rediscovery could not place is wanted once a later one places it.
 void NoteModulesFreed(FormatRun* run) {
   bool listed[kCardModuleSlots] = {};
   ListedSlots(run->vx, listed);
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     if (listed[slot] && !run->checked[slot] && Selected(*run, slot)) run->modules[slot].wanted = true;
+  }
+}
+
+// When the device loop found a device without its slot: the members of the
+// deleted volume that it did not find at their places are named, as the
+// modules that device may be.
+void NameMembersNotPlaced(const FormatRun& run) {
+  bool placed[kCardModuleSlots] = {};
+  bool unread = false;
+  for (uint32_t i = 0; i < run.deviceCount && i < kDeviceSlotRoom; ++i) {
+    if (run.deviceSlots[i] < kCardModuleSlots) {
+      placed[run.deviceSlots[i]] = true;
+    } else {
+      unread = true;
+    }
+  }
+  if (!unread) return;
+  for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
+    if (!run.member[slot] || placed[slot] || !Selected(run, slot)) continue;
+    const SlotName& name = run.names.slot[slot];
+    ConsolePrint("\nERROR: The component in SSD slot %u (\"Cage=%u Location=%s\") was not found at its place after "
+                 "the volume's deletion: it was not formatted.\n",
+                 slot, name.cage, name.location);
   }
 }
 
@@ -185,11 +228,21 @@ bool EveryWantedListed(const FormatRun& run) {
   return true;
 }
 
+// A check before the volume's deletion failed on the module in the slot:
+// the user learns which module it is and that nothing was changed. 1.
+uint32_t StoppedBy(const FormatRun& run, uint32_t slot) {
+  const SlotName& name = run.names.slot[slot];
+  ConsolePrint("\nERROR: The component in SSD slot %u (\"Cage=%u Location=%s\") stopped the format before any "
+               "change: Corvexium is left as it was.\n",
+               slot, name.cage, name.location);
+  return 1;
+}
+
 // The checks of every selected module before the volume goes: it can be
 // unlocked, its configuration image and diagnostic information read, and
 // with over-provisioning its native maximum takes the target (a module
 // with DLC enabled keeps its size and is not asked). 0, or 1 after the
-// message.
+// message, which names the module that stopped the run.
 uint32_t CheckModules(FormatRun* run) {
   // A device of the card whose slot is still unknown after the run's
   // rediscoveries cannot be told from the others: no module is touched.
@@ -198,6 +251,7 @@ uint32_t CheckModules(FormatRun* run) {
   ListedSlots(run->vx, listed, &unlocated);
   if (unlocated != 0) {
     ConsolePrint("\nERROR: The SSD slot of a component could not be read.\n");
+    ConsolePrint("Corvexium is left as it was.\n");
     return 1;
   }
   SsdConfigImage image;
@@ -208,7 +262,7 @@ uint32_t CheckModules(FormatRun* run) {
       // cannot be formatted, and nothing is touched.
       if (run->modules[slot].wanted) {
         ConsolePrint("\nERROR: No SSD found in SSD Slot %u\n", slot);
-        return 1;
+        return StoppedBy(*run, slot);
       }
       continue;
     }
@@ -225,22 +279,22 @@ uint32_t CheckModules(FormatRun* run) {
     run->modules[slot].wanted = true;
     if (protocol == kProtocolSas) continue;
     uint32_t dlcEnabled = 0;
-    if (GetSsdDlcState(run->vx, ssd, &image, &dlcEnabled) != 0) return 1;
+    if (GetSsdDlcState(run->vx, ssd, &image, &dlcEnabled) != 0) return StoppedBy(*run, slot);
     DiagInfoBlock diag;
     MemSet(&diag, 0, sizeof diag);
     if (LibZKSSDGetDiagInfo(run->vx, ssd, diag.bytes, diag_info::kReadSize) != 0) {
       ConsolePrint("  %s : Failed to get Configuration ID \n", kUtilityTitle);
-      return 1;
+      return StoppedBy(*run, slot);
     }
     if (run->options->opRequested == 0 || dlcEnabled != 0) continue;
     uint32_t nativeMax = 0;
     if (ReadNativeMaxAddress(run->vx, ssd, &nativeMax) != 0) {
       ConsolePrint("Failed to get native max address.\n");
-      return 1;
+      return StoppedBy(*run, slot);
     }
     if (run->target > nativeMax) {
       ConsolePrint("\nSelected over provisioning is not supported.\n");
-      return 1;
+      return StoppedBy(*run, slot);
     }
   }
   return 0;
@@ -274,6 +328,9 @@ bool FormatDevice(FormatRun* run, uint32_t index) {
   }
   const uint32_t slot = GetLe16(record.bytes, device_info::kSlot);
   const uint16_t devHandle = GetLe16(record.bytes, device_info::kDevHandle);
+  if (index < kDeviceSlotRoom) {
+    run->deviceSlots[index] = GetLe64(record.bytes, device_info::kSasAddress) == 0 ? kSlotUnread : slot;
+  }
   if (run->options->allSlots == 0) {
     if (slot != run->options->slot) return true;
     run->slotFound = true;
@@ -426,20 +483,49 @@ uint32_t ResetAndRediscover(uint32_t vx, bool* resetFailed) {
   return 0;
 }
 
+// The names of the modules for which `done` holds, each after a blank and
+// the next ones after a comma: " \"Cage=1 Location=Upper\", \"Cage=2 ...\"".
+void PrintNamesOf(const FormatRun& run, bool ModuleOutcome::*done) {
+  bool first = true;
+  for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
+    if (!(run.modules[slot].*done)) continue;
+    const SlotName& name = run.names.slot[slot];
+    ConsolePrint("%s \"Cage=%u Location=%s\"", first ? "" : ",", name.cage, name.location);
+    first = false;
+  }
+}
+
 // After the last reset of a run did not go through: what of the run is in
 // effect (an erase is done on the module) and what waits for the reset
 // that the user must make (the new sizes, and a volume built again, which
 // the host sees only then). No phy was taken off the bus.
+// When some module the run set out to change did not get the erase (or the
+// size), the ones that did are named: "the components" would claim them
+// all.
 void SayResetNeeded(const FormatRun& run, bool volumeBuilt) {
   bool erased = false;
   bool sized = false;
+  bool everyErased = true;
+  bool everySized = true;
   for (const ModuleOutcome& module : run.modules) {
     erased = erased || module.erased;
     sized = sized || module.sized;
+    if (module.wanted && module.eraseDue && !module.erased) everyErased = false;
+    if (module.wanted && module.sizeDue && !module.sized) everySized = false;
   }
   ConsolePrint("\nThe controller was not reset.\n");
-  if (erased) ConsolePrint("The erase of the components is done and in effect.\n");
-  if (sized) ConsolePrint("The new sizes of the components take effect when the controller is reset.\n");
+  if (erased && everyErased) ConsolePrint("The erase of the components is done and in effect.\n");
+  if (erased && !everyErased) {
+    ConsolePrint("The erase of the components at");
+    PrintNamesOf(run, &ModuleOutcome::erased);
+    ConsolePrint(" is done and in effect.\n");
+  }
+  if (sized && everySized) ConsolePrint("The new sizes of the components take effect when the controller is reset.\n");
+  if (sized && !everySized) {
+    ConsolePrint("The new sizes of the components at");
+    PrintNamesOf(run, &ModuleOutcome::sized);
+    ConsolePrint(" take effect when the controller is reset.\n");
+  }
   if (volumeBuilt) ConsolePrint("The volume is built; the host sees it when the controller is reset.\n");
   ConsolePrint("Reset the card (%s -c %u -reset), or restart the host.\n", kProgramName,
                static_cast<uint32_t>(SelectedController));
@@ -563,6 +649,7 @@ uint32_t RunFormat(FormatRun* run) {
     // rediscovery before any module is touched finds it again; otherwise
     // the module stays unreached and is named at the end.
     if (!EveryWantedListed(*run)) QmxRefreshAdapter(&handle);
+    if (run->volumeDeleted) NoteModulesFreed(run);
     if (QmxGetDeviceCount(&handle, &run->deviceCount) != kLibOk) {
       run->failed = true;
     } else {
@@ -615,19 +702,30 @@ uint32_t RunFormat(FormatRun* run) {
     if (EveryModuleWhole(*run)) ConsolePrint("Every component was formatted.\n");
     return 1;
   }
-  uint32_t slots[kDeviceSlotRoom] = {};
-  uint32_t count = 0;
+  // The members are the places the device loop read and formatted: a list
+  // read again after the reset that applies the new sizes may hold a
+  // device whose location could not be read then.
+  const uint32_t count = run->deviceCount;
   LoadIocPage6Limits(run->vx);
-  if (CollectDeviceSlots(run->vx, slots, &count) != 0 || count != RaidExpectedMembers) {
+  if (count > kDeviceSlotRoom || count != RaidExpectedMembers) {
     ConsolePrint(
         "\nERROR: Component count mismatch. Actual component count = %u and Expected component count = %u.\n", count,
         static_cast<uint32_t>(RaidExpectedMembers));
     ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
     return 1;
   }
+  if (!VolumeSlotsFormatted(run->deviceSlots, count, run->modules, run->names)) {
+    NameMembersNotPlaced(*run);
+    ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
+    return 1;
+  }
+  // The creation finds each member by its slot in the library's list: a
+  // member that the last rediscovery could not place is looked for once
+  // more.
+  if (!EveryWantedListed(*run)) QmxRefreshAdapter(&handle);
   bool resetFailed = false;
   bool resetDone = false;
-  VolumeCreation made = RecreateVolume(count, &handle, slots, &resetFailed, &resetDone);
+  VolumeCreation made = RecreateVolume(count, &handle, run->deviceSlots, &resetFailed, &resetDone);
   if (made == VolumeCreation::kNotCreated) {
     ConsolePrint("\nERROR: Corvexium could not be brought in usable state.\n");
     return 1;

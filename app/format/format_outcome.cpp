@@ -28,6 +28,34 @@ bool EverySizeSet(const ModuleOutcomes& modules) {
   return true;
 }
 
+bool VolumeSlotsFormatted(const uint32_t* slots, uint32_t count, const ModuleOutcomes& modules,
+                          const SlotNames& names) {
+  bool listed[kCardModuleSlots] = {};
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t slot = slots[i];
+    if (slot >= kCardModuleSlots || names.slot[slot].cage == 0) {
+      ConsolePrint("\nERROR: The SSD slot of a component could not be read: no volume was built.\n");
+      return false;
+    }
+    const SlotName& name = names.slot[slot];
+    if (listed[slot]) {
+      ConsolePrint("\nERROR: SSD slot %u (\"Cage=%u Location=%s\") is listed for the volume twice: no volume was "
+                   "built.\n",
+                   slot, name.cage, name.location);
+      return false;
+    }
+    listed[slot] = true;
+    const ModuleOutcome& module = modules[slot];
+    if (!module.wanted || !ModuleWhole(module)) {
+      ConsolePrint("\nERROR: The component in SSD slot %u (\"Cage=%u Location=%s\") was not formatted by this run: "
+                   "no volume was built over it.\n",
+                   slot, name.cage, name.location);
+      return false;
+    }
+  }
+  return true;
+}
+
 void ReportModulesLeft(const ModuleOutcomes& modules, const SlotNames& names) {
   for (uint32_t slot = 0; slot < kCardModuleSlots; ++slot) {
     const ModuleOutcome& module = modules[slot];

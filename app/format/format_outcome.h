@@ -38,6 +38,19 @@ bool ModuleWhole(const ModuleOutcome& module);
 // Whether every wanted module that is due a new size got it.
 bool EverySizeSet(const ModuleOutcomes& modules);
 
+// A device the run found without its slot (its location page could not be
+// read): the slot list of the volume holds this in its place.
+inline constexpr uint32_t kSlotUnread = 0xFFFF;
+
+// Whether the RAID0 volume may be built over the listed slots: each one a
+// module of the card's board that this run set out to change and left
+// whole (erased, and given its new size when due), none listed twice. A
+// slot that fails is named, with its cage and location, and false is
+// answered: a volume over a module that still holds its old data, or its
+// old size, would be a volume the host cannot trust.
+bool VolumeSlotsFormatted(const uint32_t* slots, uint32_t count, const ModuleOutcomes& modules,
+                          const SlotNames& names);
+
 // After a failed run: one line for each wanted module that is not whole
 // ("is left as it was (not erased, size unchanged)", "is left erased, with
 // its size unchanged", "is left with its new size, but not erased"), and

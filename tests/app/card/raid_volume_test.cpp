@@ -215,6 +215,21 @@ TEST_F(VolumeHelpers, CreateChecksTheLimitsAndTheDevices) {
   EXPECT_EQ(Actions(2), 0u);
 }
 
+// A creation that the library's own checks refuse is never sent: it is
+// not reported with the status of an earlier request, which reads as a
+// success, and no volume stands.
+TEST_F(VolumeHelpers, ACreationTheChecksRefuseIsSaidNotSent) {
+  StartCard("unconfigured");
+  const uint32_t twice[] = {4, 4, 6, 7};
+  EXPECT_EQ(CreateRaidVolume(0, 4, twice, 0), VolumeCreation::kNotCreated);
+  const std::string said = card().TakeOutput();
+  EXPECT_EQ(said.find("IocStatus"), std::string::npos) << said;
+  EXPECT_EQ(said, kTitle + ": The volume creation was refused before it was sent: its checks found 1 problem(s) "
+                           "with the members.\n");
+  EXPECT_EQ(Actions(2), 0u);
+  EXPECT_TRUE(card().model().FirstAdapter()->raid.volumes.empty());
+}
+
 TEST_F(VolumeHelpers, DeleteFailures) {
   StartCard("default");
   // The controller refuses the delete (RAID ACTION 3) alone.
