@@ -13,7 +13,7 @@ module has its own customer IDs, or the image's when the output names them
 and its own (never a value that was not read), and the rest of its
 configuration image as a whole run leaves it."""
 from card_checks import customer_id_problems, modules
-from fault_sweep import exit_zero_problems, image_bytes, module_keys, success_line_problems
+from fault_sweep import NO_CARD, exit_zero_problems, image_bytes, module_keys, success_line_problems
 
 DONE = "Corvexium package updated successfully."
 ENTRY = "\t\tPackage entry {}, type 0x{:x}: {}.\n"
@@ -37,15 +37,16 @@ def image_state(run, image_type):
     return "new" if now == image_bytes(run.baseline.card, image_type) else "other"
 
 
-def whole(run):
-    """The whole update: the first run's card and success line, and every
-    module of the card with the new firmware."""
-    return DONE in run.stdout and run.card == run.baseline.card and all(
-        module_keys(run.card, slot).get("firmware") == NEW_FIRMWARE for slot in modules(run.card_before))
+def old_firmware(run):
+    """The slots whose module does not hold the new firmware."""
+    return [slot for slot in sorted(modules(run.card_before))
+            if module_keys(run.card, slot).get("firmware") != NEW_FIRMWARE]
 
 
 def check(run):
-    passed = exit_zero_problems(run, whole)
+    if run.exit == 0 and NO_CARD not in run.stdout and old_firmware(run):
+        return [f"exit 0, but slots {old_firmware(run)} keep their old firmware"]
+    passed = exit_zero_problems(run, lambda r: DONE in r.stdout and r.card == r.baseline.card)
     if passed is not None:
         return passed
     claimed = success_line_problems(run, DONE)
