@@ -9,6 +9,6 @@ CARD = "board-type-9.txt"
 STARTUP_ARGS = STARTUP_ONLY
 IMAGES = ["pkg-fw-last-board-9.bin"]
 # The default card's sweep runs every mode; here the eight modules, walked
-# alike, once, every fifth failure.
+# alike, once, every seventh failure (its plan is the longest of them).
 MODES = ("once",)
-EVERY = 5
+EVERY = 7
