@@ -20,10 +20,6 @@ DLC_FIELDS = ((1710, 10), (2624, 2))
 FORMAT_SETTINGS_BYTES = 2048
 FORMAT_SECTOR_SIZE = 4   # format settings: u16 block length
 FORMAT_MAX_LBA = 62      # format settings: u32 native sectors
-# The cage and location of each populated slot of board types 7, 8, 11 and
-# 12 (those of the sweeps' cards), as the program names a component.
-CAGES_OF_SLOTS = {4: (1, "Upper"), 5: (1, "Lower"), 6: (2, "Upper"), 7: (2, "Lower")}
-CAGED_BOARD_TYPES = (7, 8, 11, 12)
 IDS_NOT_RESTORED = ("Failed to restore original main and sub customer ID.",
                     "Failed to restore Main and Sub Customer Id.")
 FW_MAIN_ID, FW_SUB_ID = 48, 52   # module firmware image: u32 customer IDs it carries
@@ -214,26 +210,74 @@ def members_not_optimal(card):
     return {disks[d][0] for d in out if d in disks and disks[d][1] != MEMBER_OPTIMAL}
 
 
-def cage_and_location(card, slot):
-    """(cage, location) of the slot on the card's board, or None for a board
-    whose naming the checkers do not know."""
+# The board table: for each row, the board types it names and the cage and
+# location of each slot it places; a slot a row does not name has cage 0
+# and the location "Unknown", as has every slot of a board no row names.
+UPPER, LOWER = "Upper", "Lower"
+BOARD_ROWS = (
+    ((1, 2), {0: (1, LOWER), 1: (1, UPPER), 2: (2, LOWER), 4: (2, UPPER), 5: (3, LOWER), 6: (3, UPPER)}),
+    ((3,), {0: (1, UPPER), 1: (1, LOWER), 2: (2, UPPER), 3: (2, LOWER),
+            4: (3, UPPER), 5: (3, LOWER), 6: (4, UPPER), 7: (4, LOWER)}),
+    ((4,), {0: (1, LOWER), 1: (1, UPPER), 2: (2, LOWER), 3: (2, UPPER)}),
+    ((6,), {0: (1, UPPER), 1: (1, LOWER), 2: (2, UPPER), 3: (2, LOWER), 4: (3, UPPER), 5: (3, LOWER)}),
+    ((7, 8, 11, 12), {4: (1, UPPER), 5: (1, LOWER), 6: (2, UPPER), 7: (2, LOWER)}),
+    ((9,), {0: (1, LOWER), 1: (1, UPPER), 2: (2, UPPER), 3: (2, LOWER),
+            4: (3, LOWER), 5: (3, UPPER), 6: (4, UPPER), 7: (4, LOWER)}),
+    ((10,), {2: (1, LOWER), 3: (1, LOWER), 4: (2, LOWER), 5: (2, LOWER), 6: (3, LOWER), 7: (3, LOWER)}),
+)
+NOT_PLACED = (0, "Unknown")
+# Manufacturing page 10: the signature byte a readable page holds, and the
+# board type byte.
+PAGE10_SIGNATURE, PAGE10_VALID, PAGE10_BOARD_TYPE = 4, 0x80, 5
+# A board type byte of 0 leaves the board type to the PCI subsystem device
+# ID less its low byte; the unconfigured card's ID takes the 4-slot row for
+# any board type from 4 on.
+BOARD_TYPES_OF_SUBSYSTEM = {0x0000: 1, 0x0100: 2, 0x0200: 3, 0x0300: 4, 0x1000: 6, 0x0500: 7}
+UNCONFIGURED_SUBSYSTEM = 0x72
+
+
+def board_type(card):
+    """The card's board type (0: none can be read), from manufacturing page
+    10 as the card file lists it, else as its adapter settings make it; from
+    the subsystem device ID when the page's board type byte is 0."""
     adapter = next(dict(keys) for header, keys in sections(card) if header.startswith("adapter"))
-    if int(adapter.get("board-type", "0"), 0) not in CAGED_BOARD_TYPES or slot not in CAGES_OF_SLOTS:
+    page = page_bytes(card, "page 9 10")
+    if page is None:
+        board = int(adapter.get("board-type", "0"), 0)
+    elif len(page) <= PAGE10_BOARD_TYPE or page[PAGE10_SIGNATURE] != PAGE10_VALID:
+        return 0
+    else:
+        board = page[PAGE10_BOARD_TYPE]
+    if board == 0:
+        board = BOARD_TYPES_OF_SUBSYSTEM.get(int(adapter.get("subsystem-device-id", "0"), 0) & 0xFF00, 0)
+    return board
+
+
+def cage_and_location(card, slot):
+    """(cage, location) of the slot on the card's board (cage 0, "Unknown"
+    for a slot the board does not place), or None for a card whose board
+    type cannot be read: the naming then prints its own message."""
+    board = board_type(card)
+    if board == 0:
         return None
-    return CAGES_OF_SLOTS[slot]
+    adapter = next(dict(keys) for header, keys in sections(card) if header.startswith("adapter"))
+    if board >= 4 and int(adapter.get("subsystem-device-id", "0"), 0) == UNCONFIGURED_SUBSYSTEM:
+        board = 4
+    row = next((places for boards, places in BOARD_ROWS if board in boards), {})
+    return row.get(slot, NOT_PLACED)
 
 
 def place_of(card, slot):
     """The cage and location of the slot as the customer-ID lines name them
-    ('Cage: 1, Location: Upper'); a slot the checkers cannot place on its
-    board has no cage."""
+    ('Cage: 1, Location: Upper'); a card whose board type cannot be read
+    names no cage."""
     place = cage_and_location(card, slot)
     return "Cage: {}, Location: {}".format(*place) if place else "Cage: 0, Location: Unknown"
 
 
 def component(card, slot):
     """How the program names the module in the slot ('"Cage=1 Location=Upper"'),
-    or None for a board whose naming the checkers do not know."""
+    or None for a card whose board type cannot be read."""
     place = cage_and_location(card, slot)
     return '"Cage={} Location={}"'.format(*place) if place else None
 

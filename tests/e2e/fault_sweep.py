@@ -57,6 +57,10 @@ A sweep is a file sweeps/<name>.py defining
   IMAGES (optional) image files tessvarc-test-images writes into the run's
          working folder first (as a case's "image:" key)
   INPUTS (optional) files of inputs/ copied into it (as "input:")
+  EVERY  (optional) make only every K-th failure of its plan, in every
+         mode and beside --every: a sweep whose card repeats the requests
+         another sweep fails one by one (eight modules walked alike), so
+         that its whole plan would spend the test run on the same steps
   check(run) -> list of problems (strings); empty when the run is sound.
 `run` has: kind, mode, request (index 1-based, code, function, line), stdout,
 stderr (text), exit, card (the card file after the run, text), card_before,
@@ -69,7 +73,10 @@ GUARD_KINDS and GUARD_MODES, for a command that refuses); STARTUP_ONLY is
 the STARTUP_ARGS of a command on card 1. Beside the sweep's checker every
 run is held to common_problems: no module named "Cage=0 Location=Unknown"
 once the run read the board type, and when the first run refused the
-command, no run that changes the card or exits 0.
+command (it failed and left the card as it was), no run that changes the
+card or exits 0. A first run that failed after it changed the card is a
+command that goes part of the way on this card: its checker says what each
+run may leave.
 
   fault_sweep.py --bindir BUILD [--runner R] [--jobs N] [--every K] [--mode M] NAME
 runs sweeps/NAME.py in mode M (once by default; with --every K only every
@@ -463,16 +470,23 @@ def board_type_read(run):
     return False
 
 
+def refused(baseline):
+    """Whether the first run refused the command: it failed, on a card it
+    found, and left the card as it was."""
+    return baseline.exit != 0 and NO_CARD not in baseline.stdout and baseline.card == baseline.card_untouched
+
+
 def common_problems(run):
     """What no run of any sweep may do: name a module "Cage=0
     Location=Unknown" once the card's board type was read (the command
     names each module by the slot it began with); and, when the command
-    refuses (the first run failed), change the card or end in success."""
+    refuses (the first run failed and left the card as it was), change the
+    card or end in success."""
     problems = []
     if UNKNOWN_NAME.search(run.stdout) and board_type_read(run):
         problems.append(f"a module named \"{UNKNOWN_NAME.search(run.stdout).group(0)}\" on a card whose board"
                         " type was read")
-    if run.baseline.exit != 0 and NO_CARD not in run.baseline.stdout:
+    if refused(run.baseline):
         if run.card != run.baseline.card:
             problems.append("the command refuses, but this run changed the card")
         if run.exit == 0 and NO_CARD not in run.stdout:
@@ -489,7 +503,10 @@ GUARD_MODES = ("once", "aside")
 
 def refusal_problems(run, *lines):
     """The checker of a sweep of a refused command: common_problems holds
-    the card and the exit status; no success line is printed."""
+    the card and the exit status; no success line is printed; and the first
+    run refused it (failed with the card as it was)."""
+    if not refused(run.baseline):
+        return ["the first run did not refuse the command (it ended in success or changed the card)"]
     return success_line_problems(run, *lines) if run.exit != 0 else []
 
 
@@ -616,8 +633,6 @@ def sweep(program, args, card_file, check, stdin="", kinds=KINDS, jobs=2, startu
             runs += 1
             start = shared_start(baseline.trace, startup.trace)
             baseline.card_untouched = startup.card
-            if baseline.exit != 0 and NO_CARD not in baseline.stdout and baseline.card != startup.card:
-                return runs, 0, ["the first run refused the command, but changed the card"]
         pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
         if mode == "two":
             # Each first fault's run is made once; the later requests of
@@ -719,7 +734,8 @@ def main():
 
         runs, requests, problems = sweep(program, module.ARGS, find_card(module.CARD), module.check,
                                          getattr(module, "STDIN", ""), getattr(module, "KINDS", KINDS),
-                                         opts.jobs, getattr(module, "STARTUP_ARGS", None), max(1, opts.every),
+                                         opts.jobs, getattr(module, "STARTUP_ARGS", None),
+                                         max(1, opts.every) * getattr(module, "EVERY", 1),
                                          setup if images or inputs else None, opts.mode)
     finally:
         shutil.rmtree(prepared, ignore_errors=True)

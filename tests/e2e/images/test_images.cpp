@@ -92,16 +92,17 @@ pkg_test::PkgEntry PkgRom(uint8_t type, bool legacy, bool uefi, uint16_t deviceI
 }
 
 Bytes Package(std::vector<pkg_test::PkgEntry> entries,
-              pkg_test::PkgCorruption corruption = pkg_test::PkgCorruption::kNone) {
+              pkg_test::PkgCorruption corruption = pkg_test::PkgCorruption::kNone, uint8_t packageType = 7) {
   pkg_test::PkgFields fields;
+  fields.packageType = packageType;
   fields.entries = std::move(entries);
   return pkg_test::BuildPackage(fields, corruption);
 }
 
 // BIOS, module firmware, controller firmware: the order in which a failing
 // entry leaves the firmware unflashed.
-Bytes PkgFirmwareLast(pkg_test::PkgCorruption corruption = pkg_test::PkgCorruption::kNone) {
-  return Package({PkgRom(2, true, false, 0x64), PkgModule(), PkgFirmware()}, corruption);
+Bytes PkgFirmwareLast(pkg_test::PkgCorruption corruption = pkg_test::PkgCorruption::kNone, uint8_t packageType = 7) {
+  return Package({PkgRom(2, true, false, 0x64), PkgModule(), PkgFirmware()}, corruption, packageType);
 }
 
 const std::map<std::string, std::function<Bytes()>>& Images() {
@@ -156,6 +157,8 @@ const std::map<std::string, std::function<Bytes()>>& Images() {
                          PkgRom(4, true, false, 0x7E), {6, Bytes(64, 0xA5)}});
        }},
       {"pkg-fw-last.bin", [] { return PkgFirmwareLast(); }},
+      // The same made for board type 9 (eight modules in four cages).
+      {"pkg-fw-last-board-9.bin", [] { return PkgFirmwareLast(pkg_test::PkgCorruption::kNone, 9); }},
       {"pkg-fw-first.bin", [] { return Package({PkgFirmware(), PkgRom(2, true, false, 0x64), PkgModule()}); }},
       {"pkg-bad-checksum.bin", [] { return PkgFirmwareLast(pkg_test::PkgCorruption::kBadChecksum); }},
       {"pkg-other-board.bin",

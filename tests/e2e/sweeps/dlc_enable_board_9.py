@@ -1,0 +1,11 @@
+"""-dlc -enable on the card of board type 9 (eight modules in four cages,
+one volume), asked nothing: a sample of its requests (EVERY below) failed in
+turn; module_op_checks.py, dlc_check, says what must then hold."""
+from fault_sweep import STARTUP_ONLY
+from module_op_checks import dlc_check as check  # noqa: F401
+
+ARGS = ["-c", "1", "-dlc", "-enable", "-s"]
+CARD = "board-type-9.txt"
+STARTUP_ARGS = STARTUP_ONLY
+# The eight modules are walked alike: every fifth failure covers each step.
+EVERY = 5
