@@ -154,7 +154,8 @@ class Report:
         base = set(run.baseline.stdout.splitlines()) | set(run.baseline.stderr.splitlines())
         for source, text in (("stdout", run.stdout), ("stderr", run.stderr)):
             for i, line in enumerate(text.splitlines()):
-                if line not in base and says_so(line):
+                # A JSON object is one line: its values are no report.
+                if line not in base and not line.startswith("{") and says_so(line):
                     self.lines.append((source, i, line))
 
     def add_file(self, name, lines, base_lines):
@@ -307,13 +308,14 @@ def flatten(value, path=""):
     return out
 
 
-def json_modules(document):
+def json_modules(document, serials):
     out = {}
     for device in (document.get("device") or []) if isinstance(document, dict) else []:
         if isinstance(device, dict) and "slot" in device:
+            serial = str(device.get("serialNum"))
             out[f"slot {device['slot']}"] = {
                 "slot": device["slot"], "place": (device.get("cage"), device.get("location"))
-                if "cage" in device else None, "serial": device.get("serialNum") or None}
+                if "cage" in device else None, "serial": serial if serials.fullmatch(serial) else None}
     return out
 
 
@@ -334,10 +336,11 @@ def json_problems(run, report, success):
     except ValueError as err:
         return [f"(e) JSON does not parse: {err}"]
     base = json.loads(base_text)
-    mods, base_mods = json_modules(document), json_modules(base)
+    mods, base_mods = json_modules(document, report.serials), json_modules(base, report.serials)
     problems += module_problems(run, report, base_mods, mods, "JSON", source="stderr")
     if success:
         flat, base_flat = flatten(document), flatten(base)
+        said = set()
         for path, value in base_flat.items():
             slot = re.search(r"/(slot \d+)/", path)
             if slot and slot.group(1) not in mods:
@@ -345,8 +348,15 @@ def json_problems(run, report, success):
             words = [p for p in path.split("/") if p and not p.startswith("slot ")]
             module = base_mods.get(slot.group(1)) if slot else None
             if path not in flat:
-                if not report.names(words[-1:], module) and not report.card_wide():
-                    problems.append(f"(b) JSON key {path} missing, no line says so")
+                # A whole object missing is one problem: its first key
+                # missing whose parent has no key left.
+                parts = path.split("/")
+                whole = next(("/".join(parts[:n]) for n in range(2, len(parts))
+                              if not any(p.startswith("/".join(parts[:n]) + "/") for p in flat)), path)
+                if whole not in said and not report.names(whole.split("/")[-1:], module) \
+                        and not report.card_wide():
+                    problems.append(f"(b) JSON {'key' if whole == path else 'object'} {whole} missing, no line says so")
+                said.add(whole)
             elif empty_value(str(flat[path])) and not empty_value(str(value)) and not report.names(words[-1:], module) \
                     and not report.card_wide():
                 problems.append(f"(b) JSON {path} is {flat[path]!r} (fault-free {value!r}), no line says so")
