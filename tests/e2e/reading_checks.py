@@ -77,8 +77,9 @@ SLOT_WORDS = re.compile(r"slot\s*#?\s*:?\s*0*(\d+)\b", re.I)
 SSD_NAME = re.compile(r"SSD (\d{4})\b")
 DATE_STAMP = re.compile(r"_\d{8}_\d{6}")
 DASHES = re.compile(r"^\s*-{10,}\s*$")
-LABELLED = re.compile(r"^(\s*)([A-Za-z][A-Za-z0-9 ()#%/.&-]*?)\s*:\s(.*)$")
+LABELLED = re.compile(r"^(\s*)([A-Za-z][A-Za-z0-9 ()#%/.&-]*?)\s+:\s(.*)$")
 HEX_ROW = re.compile(r"^[0-9a-fA-F]{4,}\s?:")
+ROWS = re.compile(r"^[0-9a-fA-F]{4,}\s?:", re.M)
 SUCCESS_LINE = "Execution completed successfully."
 VERDICTS = {"GOOD": 0, "WARNING": 1, "ERROR": 2}
 VERDICT = re.compile(r"Overall Health\s*:\s*(\w+)|\"overallHealth\":\"(\w+)\"")
@@ -479,7 +480,7 @@ class Rows(str):
     """The hex rows of a titled block of a file, as one text."""
 
     def count_rows(self):
-        return self.count("\n")
+        return len(ROWS.findall(self))
 
 
 # A line of a text file that is not a hex row: a title, a "label : value"
@@ -523,7 +524,7 @@ def file_sections(data):
 
 def row_data(rows):
     """The hex digits of a block's rows (offsets and characters aside)."""
-    return [re.sub(r"^[0-9a-fA-F]+\s?:\s*", "", r).split("    ")[0] for r in rows.splitlines()]
+    return [re.sub(r"^[0-9a-fA-F]+\s?:\s*", "", r).split("    ")[0] for r in rows.splitlines() if r.strip()]
 
 
 def section_problem(content, now):
@@ -532,7 +533,7 @@ def section_problem(content, now):
     if isinstance(content, Rows):
         if now.count_rows() < content.count_rows():
             return f"{now.count_rows()} rows, fault-free {content.count_rows()}"
-        if now != content and row_data(now) != row_data(content):
+        if now.strip() != content.strip() and row_data(now) != row_data(content):
             zeros = all(set(r.replace(" ", "")) <= {"0"} for r in row_data(now))
             return "its rows are zeros" if zeros else "its rows differ from the fault-free run's"
         return None
