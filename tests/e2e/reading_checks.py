@@ -253,7 +253,7 @@ class TextView:
                       "place": places[0] if places else None, "serial": serials[0] if serials else None,
                       "rows": sum(1 for l in self.lines[i + 1:end + 1] if l.strip() and not DASHES.match(l)
                                   and not re.match(r"^-+ .* -+\s*$", l))}
-            self.modules[unique(self.modules, f"slot {value}" if kind == "slot" else value)] = module
+            self.modules[unique(self.modules, f"slot {value}" if kind == "slot" else f"Cage = {value}")] = module
 
     def owner(self, i):
         """The module block or section holding line i, or None."""
