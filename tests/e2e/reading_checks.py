@@ -78,6 +78,8 @@ SSD_NAME = re.compile(r"SSD (\d{4})\b")
 DATE_STAMP = re.compile(r"_\d{8}_\d{6}")
 DASHES = re.compile(r"^\s*-{10,}\s*$")
 LABELLED = re.compile(r"^(\s*)([A-Za-z][A-Za-z0-9 ()#%/.&-]*?)\s+:\s(.*)$")
+# A row of -health's SMART table: a name, two blanks or more, a value.
+TABLE_ROW = re.compile(r"^[A-Za-z].*\S {2,}\S")
 HEX_ROW = re.compile(r"^[0-9a-fA-F]{4,}\s?:")
 ROWS = re.compile(r"^[0-9a-fA-F]{4,}\s?:", re.M)
 SUCCESS_LINE = "Execution completed successfully."
@@ -85,12 +87,12 @@ VERDICTS = {"GOOD": 0, "WARNING": 1, "ERROR": 2}
 VERDICT = re.compile(r"Overall Health\s*:\s*(\w+)|\"overallHealth\":\"(\w+)\"")
 # Where a module's block begins: -list ("SSD Slot # : 4"), -health ("SSD
 # Drive SMART Data Slot #: 4: Drive Serial Number ..."), the -power table
-# ("4  1  Upper  No  NA"), -paniclog ("Cage = 01 Location = Upper, checking
-# for valid panics...").
+# ("4  1  Upper  No  NA", or a row saying the module could not be read),
+# -paniclog ("Cage = 01 Location = Upper, checking for valid panics...").
 MODULE_STARTS = (
     ("slot", re.compile(r"^\s*SSD Slot #\s*:\s*(\d+)")),
     ("slot", re.compile(r"^SSD Drive SMART Data Slot #: (\d+):")),
-    ("slot", re.compile(r"^(\d+)\s+\d+\s+[A-Za-z]+\s+(?:Yes|No|NA)\b")),
+    ("slot", re.compile(r"^(\d+)\s+\d+\s+[A-Za-z]+\s+\S")),
     ("place", re.compile(r"^Cage = ([0-9a-f]+ Location = \w+), checking for valid panics")),
 )
 
@@ -252,7 +254,9 @@ class TextView:
             module = {"span": (i, end), "slot": int(value) if kind == "slot" else None,
                       "place": places[0] if places else None, "serial": serials[0] if serials else None,
                       "rows": sum(1 for l in self.lines[i + 1:end + 1] if l.strip() and not DASHES.match(l)
-                                  and not re.match(r"^-+ .* -+\s*$", l))}
+                                  and not re.match(r"^-+ .* -+\s*$", l)
+                                  and (kind != "slot" or not self.lines[i].startswith("SSD Drive SMART")
+                                       or TABLE_ROW.match(l)))}
             self.modules[unique(self.modules, f"slot {value}" if kind == "slot" else f"Cage = {value}")] = module
 
     def owner(self, i):
