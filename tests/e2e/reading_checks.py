@@ -35,6 +35,8 @@ for a report):
     "unreadable", "unable to", "failed", "not accessible", "not available",
     "not in a proper state" (any case), "ERROR", "Error <verb>ing"; or a
     labelled line whose value is N/A or NA (its value was not read);
+  - in a JSON module object, a value "NA" where the fault-free run's was
+    not tells that the module's zeros were not read;
   - and naming what is missing: its section title or family (the title
     less its " / 00NN" instance) or its label; the module's slot ("slot 4",
     "Slot #: 4"), cage and location, serial number or "SSD 00NN" name (a
@@ -346,6 +348,10 @@ def json_problems(run, report, success):
     if success:
         flat, base_flat = flatten(document), flatten(base)
         said = set()
+        # A module object whose values read "NA" where the fault-free run's
+        # did not says its identity was not read: its zeros are told.
+        told = {re.search(r"/(slot \d+)/", p).group(1) for p, v in flat.items()
+                if v == "NA" and base_flat.get(p) != "NA" and re.search(r"/(slot \d+)/", p)}
         for path, value in base_flat.items():
             slot = re.search(r"/(slot \d+)/", path)
             if slot and slot.group(1) not in mods:
@@ -363,7 +369,7 @@ def json_problems(run, report, success):
                     problems.append(f"(b) JSON {'key' if whole == path else 'object'} {whole} missing, no line says so")
                 said.add(whole)
             elif empty_value(str(flat[path])) and not empty_value(str(value)) and not report.names(words[-1:], module) \
-                    and not report.card_wide():
+                    and not report.card_wide() and not (slot and slot.group(1) in told):
                 problems.append(f"(b) JSON {path} is {flat[path]!r} (fault-free {value!r}), no line says so")
     problems += verdict_problems(run, text, base_text)
     return problems
