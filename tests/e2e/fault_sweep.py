@@ -50,6 +50,8 @@ A sweep is a file sweeps/<name>.py defining
   STDIN  (optional) standard input
   KINDS  (optional) the ways of failing, default all three
   MODES  (optional) the modes it runs in, default all
+  EVERY  (optional) a stride of its own for a sweep whose runs are slow
+         (it multiplies --every)
   STARTUP_ARGS (optional) a command line that does only the program's
          start-up (e.g. -c 1 and an unknown command): the requests the
          first run shares with it from the start are not failed, so that
@@ -64,13 +66,16 @@ A sweep is a file sweeps/<name>.py defining
   check(run) -> list of problems (strings); empty when the run is sound.
 `run` has: kind, mode, request (index 1-based, code, function, line), stdout,
 stderr (text), exit, card (the card file after the run, text), card_before,
-and baseline (the first run: stdout, exit, card, requests).
+files (what the run wrote in its working folder: {path: bytes}), and
+baseline (the first run: stdout, exit, card, files, requests).
 Helpers for checkers: sections(card_text), page_bytes(card_text, header),
 image_bytes(card_text, type), module_keys(card_text, slot),
 exit_zero_problems(run), success_line_problems(run, *lines),
 before_or_done_problems(run, *lines), refusal_problems(run, *lines) (with
 GUARD_KINDS and GUARD_MODES, for a command that refuses); STARTUP_ONLY is
-the STARTUP_ARGS of a command on card 1. Beside the sweep's checker every
+the STARTUP_ARGS of a command on card 1. The reading sweeps (sweeps/read_*.py)
+share one checker, reading_checks.py: what a reading command printed and
+wrote against its first run. Beside the sweep's checker every
 run is held to common_problems: no module named "Cage=0 Location=Unknown"
 once the run read the board type, and when the first run refused the
 command (it failed and left the card as it was), no run that changes the
@@ -411,6 +416,7 @@ def run_once(program, args, card_text, stdin, work, setup=None):
     os.makedirs(work, exist_ok=True)
     if setup:
         setup(work)
+    given = set(os.listdir(work)) | {"card.txt", "trace.txt"}
     card_path = os.path.join(work, "card.txt")
     trace_path = os.path.join(work, "trace.txt")
     with open(card_path, "w", encoding="utf-8") as f:
@@ -429,7 +435,21 @@ def run_once(program, args, card_text, stdin, work, setup=None):
     result.card = open(card_path, encoding="utf-8").read()
     trace = mask_trace(open(trace_path, "rb").read()) if os.path.exists(trace_path) else b""
     result.trace = trace.decode("utf-8", "replace").splitlines()
+    result.files = written_files(work, given)
     return result
+
+
+def written_files(work, given):
+    """{path in the working folder: bytes} of the files a run wrote there
+    (the card, the trace and the files set up before it aside)."""
+    out = {}
+    for folder, _, names in os.walk(work):
+        for name in names:
+            path = os.path.relpath(os.path.join(folder, name), work)
+            if path not in given:
+                with open(os.path.join(folder, name), "rb") as f:
+                    out[path] = f.read()
+    return out
 
 
 def fired_problem(kind, request, baseline, run):
