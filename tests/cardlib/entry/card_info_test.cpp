@@ -162,7 +162,9 @@ TEST_F(CardInfoTest, IocFactsAreAskedAgainAndTheRecordSaysWhetherTheyWereRead) {
     std::memset(&info, 0xEE, sizeof(info));
     EXPECT_EQ(GetCardInfo(0, &info), 0u);
     EXPECT_EQ(info.iocFactsRead, c.read);
-    if (c.read) EXPECT_EQ(info.iocFacts[0] | (info.iocFacts[1] << 8), card_->model().FirstAdapter()->messageVersion);
+    if (c.read) {
+      EXPECT_EQ(info.iocFacts[0] | (info.iocFacts[1] << 8), card_->model().FirstAdapter()->messageVersion);
+    }
   }
 }
 
