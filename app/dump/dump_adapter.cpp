@@ -55,6 +55,15 @@ uint32_t FactsHeld(const CardInfo& info) {
 
 bool FactsHold(const CardInfo& info, size_t offset, size_t width) { return offset + width <= FactsHeld(info); }
 
+// Whether a PORT FACTS reply holds the port's facts. A refused request comes
+// back with a reply all the same (its status alone): that, or a reply
+// shorter than the facts, is a read that failed.
+bool PortFactsHeld(const uint8_t (&reply)[port_facts_reply::kSize], uint32_t size) {
+  uint32_t got = size < sizeof reply ? size : static_cast<uint32_t>(sizeof reply);
+  if (ClampHexLength(4u * reply[message_reply::kMessageLength], got) < port_facts_reply::kSize) return false;
+  return (GetLe16(reply, message_reply::kIocStatus) & kIocStatusMask) == 0;
+}
+
 void DumpVersions(uint32_t file, uint32_t vx, const CardInfo& info) {
   // The firmware version word, written most significant byte first.
   const uint8_t* firmware = info.iocFacts + ioc_facts_reply::kFirmwareVersion;
@@ -93,10 +102,8 @@ void DumpFacts(const DumpSink& sink, uint32_t vx, const CardInfo& info) {
   uint8_t reply[port_facts_reply::kSize] = {};
   uint32_t size = sizeof reply;
   IocStatusInfo status{};
-  if (QmxGetPortFacts(&adapter, kFirstPort, reply, &size, &status) == kLibOk) {
-    uint32_t got = size < sizeof reply ? size : static_cast<uint32_t>(sizeof reply);
-    DumpHexBlock(sink.file, reply, ClampHexLength(4u * reply[message_reply::kMessageLength], got),
-                 "PortFactsReply");
+  if (QmxGetPortFacts(&adapter, kFirstPort, reply, &size, &status) == kLibOk && PortFactsHeld(reply, size)) {
+    DumpHexBlock(sink.file, reply, port_facts_reply::kSize, "PortFactsReply");
   } else {
     NoteLeftOut(sink, "PortFactsReply");
   }

@@ -94,15 +94,13 @@ TEST_F(DumpAdapterTest, PortFactsOfPortZeroAndItsFailureIsNoted) {
                 " notes each part left out.\n");
 }
 
-TEST_F(DumpAdapterTest, AReplyCutShortIsWrittenAsFarAsItCame) {
+TEST_F(DumpAdapterTest, APortFactsReplyCutShortIsAFailedRead) {
   StartWith(0x00001A5C);
   card().CutReply(kPortFacts, 12);
-  std::string text = Dump();
-  // the reply says 7 words; 12 bytes came
-  size_t at = text.find("\nPortFactsReply\n");
-  ASSERT_NE(at, std::string::npos);
-  std::string block = text.substr(at, text.find("\nManufacturingPage0") - at);
-  EXPECT_EQ(CountOf(block, " : "), 3u);
+  // the reply says 7 words; 12 bytes came: not the port's facts
+  std::string text = Dump(1);
+  EXPECT_FALSE(Has(text, "\nPortFactsReply\n"));
+  EXPECT_TRUE(Has(text, "\nUlvane Corvexium Management Utility: Failed to dump PortFactsReply \n\nManufacturingPage0\n"));
 }
 
 TEST_F(DumpAdapterTest, EachPageIsReadOnce) {
