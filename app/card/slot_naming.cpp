@@ -149,6 +149,7 @@ SlotNamer::SlotNamer() {
     ConsoleDiagnostic("\n%s: The cage and location of the modules could not be read.\n", kUtilityTitle);
   }
   boardInvalid_ = read_ && boardType == kBoardTypeInvalid;
+  boardType_ = read_ ? boardType : kBoardTypeInvalid;
   names_ = NamesOfSlots(read_ ? boardType : kBoardTypeInvalid, subsystem);
 }
 

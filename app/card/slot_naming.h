@@ -51,11 +51,14 @@ class SlotNamer {
   SlotNamer();
   // Whether the board was read (its type may still be unknown).
   bool Known() const { return read_; }
+  // The board type as read (kBoardTypeInvalid when it was not read).
+  uint32_t BoardType() const { return boardType_; }
   uint32_t Cage(uint16_t slot) const;
   const char* Location(uint16_t slot) const;
 
  private:
   bool read_ = false;
   bool boardInvalid_ = false;
+  uint32_t boardType_ = 0;
   SlotNames names_{};
 };

@@ -6,6 +6,7 @@
 #include "app/health/health_steps.h"
 #include "app/shell/memory_strings.h"
 #include "app/card/page_readers.h"
+#include "app/card/slot_naming.h"
 #include "app/shell/utility_names.h"
 #include "ctl/base/byte_order.h"
 
@@ -55,7 +56,14 @@ bool ReadTemperatureThresholds(HealthRun* run) {
     PrintNotInProperState(run);
     return true;
   }
-  uint32_t boardType = GetBoardType(run->adapterIndex);
+  // The board as read when the run began (read again there on a failure):
+  // a board that stayed unreadable leaves the thresholds unknown, which the
+  // report says, rather than passing for a board of no known type.
+  if (!run->names->Known()) {
+    PrintNotInProperState(run);
+    return true;
+  }
+  uint32_t boardType = run->names->BoardType();
   if (boardType == kBoardTypeInvalid) {
     ConsoleDiagnostic("\n\n Invalid Board Type \n\n");
     return false;

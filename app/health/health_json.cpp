@@ -32,6 +32,15 @@ void EndModule(JsonWriter* json, bool unconfigured, uint32_t warranty) {
   json->EndObject();  // the module
 }
 
+// "NA" stands for a count that could not be read, never a made-up zero.
+void WriteTrimCount(JsonWriter* json, bool read, uint64_t count) {
+  if (read) {
+    json->Unsigned("trimCount", count);
+  } else {
+    json->String("trimCount", "NA");
+  }
+}
+
 }  // namespace
 
 void WriteHealthJsonHeader(JsonWriter* json, uint32_t controller) {
@@ -71,7 +80,7 @@ void WriteSataSmartJson(JsonWriter* json, int8_t moduleCounter, const SataJsonRe
   json->Unsigned("totalHostReads", r.totalHostReads);
   json->Float("writeAmplifier", r.writeAmplifier, Style::kTwoDecimals);
   json->Unsigned("percentResvBlocksRemaining", r.percentResvBlocksRemaining);
-  json->Unsigned("trimCount", r.trimCount);
+  WriteTrimCount(json, r.trimCountRead, r.trimCount);
   EndModule(json, r.unconfigured, r.warranty);
 }
 
@@ -99,6 +108,6 @@ void WriteSasSmartJson(JsonWriter* json, int8_t moduleCounter, const SasJsonReco
   json->Unsigned("totalHostReads", r.totalHostReads);
   json->Float("writeAmplifier", r.writeAmplifier, Style::kTwoDecimals);
   json->Unsigned("percentResvBlocksRemaining", r.percentResvBlocksRemaining);
-  json->Unsigned("trimCount", r.trimCount);
+  WriteTrimCount(json, r.trimCountRead, r.trimCount);
   EndModule(json, r.unconfigured, r.warranty);
 }

@@ -19,6 +19,7 @@ struct SataJsonRecord {
   bool unconfigured;
   uint32_t warranty;
   uint64_t trimCount;
+  bool trimCountRead;              // false: the trim counts could not be read
   uint32_t locked;
   // Current.
   uint64_t bytesRead;
@@ -57,6 +58,7 @@ struct SasJsonRecord {
   bool unconfigured;
   uint32_t warranty;
   uint64_t trimCount;
+  bool trimCountRead;              // false: the trim counts could not be read
   uint64_t rawReadErrRate;
   float eccRate;
   uint32_t temp;

@@ -53,10 +53,16 @@ bool TrimCount(const HealthRun* run, uint32_t slot, uint64_t* count) {
   return true;
 }
 
-void PrintTrimCount(const HealthRun* run, uint32_t slot, uint64_t* count) {
-  if (TrimCount(run, slot, count) && IsText(run)) {
+// The row shows "NA " when the trim counts could not be read; true when read.
+bool PrintTrimCount(const HealthRun* run, uint32_t slot, uint64_t* count) {
+  bool read = TrimCount(run, slot, count);
+  if (!IsText(run)) return read;
+  if (read) {
     ConsolePrint("Trim Count                            %llu \n", static_cast<unsigned long long>(*count));
+  } else {
+    ConsolePrint("Trim Count                            NA \n");
   }
+  return read;
 }
 
 // "SSD Drive SMART Data Slot #" and the 20 serial characters; a character
@@ -160,13 +166,14 @@ void CheckSataModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
   }
   PrintSataSmart(text ? 0 : 1, values, &record);
   uint64_t trim = 0;
-  PrintTrimCount(run, slot, &trim);
+  bool trimRead = PrintTrimCount(run, slot, &trim);
   if (!text) {
     record.slot = slot;
     NameRecord(run, slot, &record.cage, &record.location);
     record.unconfigured = run->unconfigured;
     record.warranty = warranty;
     record.trimCount = trim;
+    record.trimCountRead = trimRead;
     MemCopy(record.serial, inquiry + kInquirySerial, kJsonSerialSize);
     record.locked = LockTest(run, ssd, inquiry) ? 1 : 0;
     if (record.locked != 0) run->locked = 1;
@@ -235,13 +242,14 @@ void CheckSasModule(HealthRun* run, uint32_t slot, uint32_t ssd) {
   MemSet(&record, 0, sizeof record);
   PrintSasSmart(text ? 0 : 1, values, &record);
   uint64_t trim = 0;
-  PrintTrimCount(run, slot, &trim);
+  bool trimRead = PrintTrimCount(run, slot, &trim);
   if (!text) {
     record.slot = slot;
     NameRecord(run, slot, &record.cage, &record.location);
     record.unconfigured = run->unconfigured;
     record.warranty = warranty;
     record.trimCount = trim;
+    record.trimCountRead = trimRead;
     MemCopy(record.serial, serial, kJsonSerialSize);
     WriteSasSmartJson(run->json, run->moduleCount, record);
     ++run->moduleCount;

@@ -415,6 +415,12 @@ def module_problems(run, report, base_mods, mods, where, source="stdout", spans=
     return problems
 
 
+def unread_address(title):
+    # A card's header whose SAS address could not be read names the card by
+    # "N/A": the same section, saying what it could not read.
+    return re.sub(r"(SAS Address = ).*$", r"\1N/A", title)
+
+
 def text_problems(run, report, success):
     view, base = TextView(run.stdout, report.serials), TextView(run.baseline.stdout, report.serials)
 
@@ -428,7 +434,7 @@ def text_problems(run, report, success):
         return problems
     emptied = set()
     for key, (title, _, rows) in base.sections.items():
-        shown = view.sections.get(key)
+        shown = view.sections.get(key) or view.sections.get(unread_address(key))
         if shown is None:
             if not report.names([title]) and not report.card_wide():
                 problems.append(f"(b) section \"{title}\" missing under a success, no line says so")

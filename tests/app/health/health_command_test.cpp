@@ -509,8 +509,9 @@ TEST_F(HealthRunTest, ShortPagesCountAsUnreadable) {
   EXPECT_NE(run.output.find("Trim Count                            125000 \n"), std::string::npos);
   EXPECT_EQ(run.output.find("Trim Count                            126000"), std::string::npos);
   EXPECT_EQ(run.output.find("Trim Count                            127000"), std::string::npos);
+  EXPECT_NE(run.output.find("Trim Count                            NA \n"), std::string::npos);
   run = Run({"-json"});
-  EXPECT_NE(ModuleObject(run.output, 7).find("\"trimCount\":0}"), std::string::npos);
+  EXPECT_NE(ModuleObject(run.output, 7).find("\"trimCount\":\"NA\"}"), std::string::npos);
 }
 
 TEST_F(HealthRunTest, ForcedReadsFromFlash) {

@@ -150,6 +150,7 @@ TEST_F(SasHealth, TheWriterOnItsOwn) {
   r.unconfigured = true;
   r.warranty = 33;
   r.trimCount = 1ull << 40;
+  r.trimCountRead = true;
   r.rawReadErrRate = 4294967296ull;
   r.eccRate = 0.25f;
   r.temp = 81;
