@@ -209,7 +209,7 @@ void PrintBoardLine(const char* label, const char* field, size_t size) {
 }
 
 void PrintBoardLines(const BoardTexts& b) {
-  if (!b.sized) return;
+  // Unsized texts are empty and print as N/A: the lines still say they were not read.
   PrintBoardLine("  Chip Name                              : ", b.chipName, sizeof b.chipName);
   PrintBoardLine("  Board Name                             : ", b.boardName, sizeof b.boardName);
   PrintBoardLine("  Board Assembly Number                  : ", b.assembly, sizeof b.assembly);
@@ -235,8 +235,13 @@ void PrintAdapterJson(JsonWriter* json, AdapterSummary s) {
     FormatString(text, sizeof text, "%X", s.slot);
     json->String("slotNumber", text);
   }
-  json->Float("linkRate", s.linkRead ? PcieLinkRateGbps(s.linkRate) : 0.0, JsonWriter::FloatStyle::kOneDecimal);
-  json->Unsigned("linkWidth", s.linkRead ? s.linkWidth : 0);
+  if (s.linkRead) {
+    json->Float("linkRate", PcieLinkRateGbps(s.linkRate), JsonWriter::FloatStyle::kOneDecimal);
+    json->Unsigned("linkWidth", s.linkWidth);
+  } else {
+    json->String("linkRate", "NA");
+    json->String("linkWidth", "NA");
+  }
   FormatString(text, sizeof text, "%X", s.deviceId);
   json->String("deviceID", text);
   FormatString(text, sizeof text, "%X", s.subsystemVendorId);
@@ -256,7 +261,7 @@ void PrintAdapterJson(JsonWriter* json, AdapterSummary s) {
   json->String("bsdVersion", OrJsonNa(s.versions.uefiBsd));
   // The hexadecimal digits as a string: a bare 307 would read as decimal.
   FormatString(text, sizeof text, "%x", s.psocVersion);
-  json->String("psocVersion", text);
+  json->String("psocVersion", s.psocVersion != 0 ? text : "NA");
   json->String("chipName", OrJsonNa(s.board.chipName));
   json->String("boardName", OrJsonNa(s.board.boardName));
   json->String("assemblyNum", OrJsonNa(s.board.assembly));

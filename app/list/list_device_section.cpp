@@ -456,7 +456,7 @@ void PrintDeviceText(const DeviceRecord& d, const SlotNamer& names) {
   PrintFieldLine(na || d.serialMissing, d.serial, sizeof d.serial);
   ConsolePrint("  Firmware Revision                       : ");
   PrintFieldLine(na, d.firmware, d.firmwareSize);
-  if (d.linkRead) ConsolePrint("  Link Rate                               : %s\n", d.linkRateText);
+  ConsolePrint("  Link Rate                               : %s\n", d.linkRead ? d.linkRateText : "NA ");
   if (d.sas) {
     ConsolePrint("  Unique Identifier                       : ");
     PrintField(d.product, sizeof d.product);

@@ -82,6 +82,11 @@ void PrintVolumeText(const VolumeSummary& s) {
     ConsolePrint("  Block Size                              : %d\n", s.blockSize);
     ConsolePrint("  Number of Blocks                        : %lld\n", static_cast<long long>(s.blocks));
     ConsolePrint("  Capacity (in bytes)                     : %lld\n", static_cast<long long>(s.capacity));
+  } else {
+    // The sizes come from a page that could not be read: say so.
+    ConsolePrint("  Block Size                              : N/A\n");
+    ConsolePrint("  Number of Blocks                        : N/A\n");
+    ConsolePrint("  Capacity (in bytes)                     : N/A\n");
   }
   ConsolePrint("  Physical SSDs                     ");
   for (uint32_t i = 0; i < s.memberCount; ++i) {
@@ -99,9 +104,15 @@ void PrintVolumeJson(JsonWriter* json, VolumeSummary s) {
   json->String("status", status);
   json->String("level", s.level);
   json->Signed("sizeMB", s.sizeMb);
-  json->QuotedUnsigned("blkSize", s.blockSize);
-  json->QuotedUnsigned("numBlocks", static_cast<uint64_t>(s.blocks));
-  json->QuotedUnsigned("capacity", static_cast<uint64_t>(s.capacity));
+  if (s.page0Read) {
+    json->QuotedUnsigned("blkSize", s.blockSize);
+    json->QuotedUnsigned("numBlocks", static_cast<uint64_t>(s.blocks));
+    json->QuotedUnsigned("capacity", static_cast<uint64_t>(s.capacity));
+  } else {
+    json->String("blkSize", "NA");
+    json->String("numBlocks", "NA");
+    json->String("capacity", "NA");
+  }
   json->BeginArray("diskSlot");
   for (uint32_t i = 0; i < s.memberCount; ++i) json->Unsigned(nullptr, s.memberSlots[i]);
   json->EndArray();

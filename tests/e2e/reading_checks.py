@@ -326,6 +326,9 @@ def json_modules(document, serials):
     return out
 
 
+DISPATCHER_NOT_FOUND = re.compile(r"Controller with index \d+ not found\.\.\.!")
+
+
 def json_problems(run, report, success):
     problems = []
     text, before = json_text(run.stdout, run.baseline.stdout)
@@ -333,6 +336,11 @@ def json_problems(run, report, success):
     if base_text is None:
         return problems
     if text is None:
+        # The command line is checked, and the card looked up, before the
+        # command runs: when that lookup fails the dispatcher says so as
+        # text and the run fails, before any JSON output is begun.
+        if run.exit != 0 and DISPATCHER_NOT_FOUND.search("".join(before)):
+            return problems
         if "".join(before).strip():
             problems.append("(e) standard output holds text and no JSON object")
         elif not any(where == "stderr" for where, _, _ in report.lines):

@@ -236,9 +236,9 @@ TEST_F(ListSectionTest, PsocVersion) {
   const Case cases[] = {
       {"version", 0x0307, flags, 0, Line("PSOC Version", "307"), "\"psocVersion\":\"307\""},
       {"hex digits", 0x1A2F, flags, 0, Line("PSOC Version", "1a2f"), "\"psocVersion\":\"1a2f\""},
-      {"zero", 0, flags, 0, Line("PSOC Version", "N/A"), "\"psocVersion\":\"0\""},
-      {"refused", 0x0307, flags, 0x0001, Line("PSOC Version", "N/A"), "\"psocVersion\":\"0\""},
-      {"no psoc", 0x0307, flags | 0x08, 0, "", "\"psocVersion\":\"0\""},
+      {"zero", 0, flags, 0, Line("PSOC Version", "N/A"), "\"psocVersion\":\"NA\""},
+      {"refused", 0x0307, flags, 0x0001, Line("PSOC Version", "N/A"), "\"psocVersion\":\"NA\""},
+      {"no psoc", 0x0307, flags | 0x08, 0, "", "\"psocVersion\":\"NA\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
