@@ -93,6 +93,9 @@ struct DeviceRecord {
   double linkRate = 0.0;
   bool locked = false;
   bool identifierKnown = false;
+  // No identifier was found and page 223, which names the slot's module even
+  // without the module, was not read: not known, rather than no module.
+  bool identifierUnread = false;
   uint32_t codeWord = 0;
   uint32_t typeWord = 0;
   const char* description = nullptr;  // the table's text; null: from the model, or Unknown
@@ -378,6 +381,7 @@ bool DescribeModule(SectionState* s, const DeviceListEntry& entry, const Page223
   } else {
     d->identifierKnown = ConfigIdentifier(s->adapter, ssd, d->slot, page223, &d->codeWord, &d->typeWord);
     if (!d->identifierKnown) {
+      d->identifierUnread = !page223.Holds(kPage223SlotWords + 4 * static_cast<size_t>(d->slot), 4);
       s->Fail(kListJsonIdentifierFailed);
     } else {
       // A known configuration's raw capacity needs no module handle, so a
@@ -463,7 +467,9 @@ void PrintDeviceText(const DeviceRecord& d, const SlotNamer& names) {
     ConsolePrint("\n");
   } else {
     ConsolePrint("  Security Lock Status                    : %s", d.locked ? "Locked \n" : "Unlocked \n");
-    if (!d.identifierKnown) {
+    if (d.identifierUnread) {
+      ConsolePrint("  Unique Identifier                       : NA \n");
+    } else if (!d.identifierKnown) {
       ConsolePrint(" \n");
     } else {
       ConsolePrint("  Unique Identifier                       : 0x%02x%08x \n", d.typeWord, d.codeWord);
@@ -532,7 +538,7 @@ void PrintDeviceJson(JsonWriter* json, DeviceRecord d) {
     char unique[24];
     FormatString(unique, sizeof unique, "0x%02x%08x", d.identifierKnown ? d.typeWord : 0,
                  d.identifierKnown ? d.codeWord : 0);
-    json->String("uniqueID", unique);
+    json->String("uniqueID", d.identifierUnread ? "NA" : unique);
     if (!d.identifierKnown) {
       json->String("description", " ");
     } else if (d.description != nullptr) {
